@@ -1,0 +1,154 @@
+// The comms thread's work, `TCommsThread`'s body: the station search, then the upload session
+// for ever; the reply parser `ParseReplies` that runs during every wait; the download of the
+// memory chips into "Raw.txt" and their clearing; the id number, the baton write and the Id
+// buttons read at the station. Everything here runs on the comms thread; what it shares with
+// the windows goes through MainState, what must run on the user-interface thread through the
+// UiThread hand-over. May depend on core and on the port and clock interfaces, nothing else.
+#pragma once
+
+#include "core/AdminLog.h"
+#include "core/Desktop.h"
+#include "core/MainState.h"
+#include "core/MessageTable.h"
+#include "core/Settings.h"
+#include "link/Frames.h"
+#include "link/HandOver.h"
+#include "link/SerialPort.h"
+#include "link/SerialTrace.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+namespace kestrova {
+
+// What the session works with. Every object outlives the session.
+struct LinkServices {
+    std::filesystem::path programDir;
+    std::string sessionNumber; // names the serial trace file
+    SerialPort& port;
+    LinkClock& clock; // monotonic milliseconds, and the waits
+    MainState& state;
+    const MessageTable& messages;
+    SettingsFile& settingsFile;
+    // The settings record as it stands; called at every pass, on the comms thread, so the
+    // owner must hand out a copy taken under its own guard.
+    std::function<Settings()> settings;
+    const Clock& wallClock; // the PC's local date and time
+    Beeper& beeper;
+    UiThread& ui;
+    RawProcessor& processor;
+    AdminLog& adminLog;
+    IdButtonSink& idButtons;
+};
+
+class CommsSession {
+public:
+    // States of the upload session.
+    static constexpr int kRestart = 0;
+    static constexpr int kLookForBaton = 5;
+    static constexpr int kBatonCheck = 10;
+    static constexpr int kChargePause = 20;
+    static constexpr int kIdentify = 130;
+    static constexpr int kSetClock = 140;
+    static constexpr int kBeforeMain = 155;
+    static constexpr int kMain = 160;
+    static constexpr int kChipEnded = 180;
+    static constexpr int kNextChip = 200;
+    static constexpr int kIdRefused = 220;
+    static constexpr int kBatonWrite = 250;
+
+    explicit CommsSession(LinkServices services);
+
+    // Finds the station (once per start). Returns when it is found or a stop is requested.
+    void StationSearch(std::stop_token stop);
+    // The session loop, until a stop is requested. Errors are not caught here.
+    void SessionLoop(std::stop_token stop);
+    // Sets DTR on, as the loop's end and the closing window do.
+    void EndLoop();
+
+    int currentState() const { return state_; }
+
+private:
+    // Waiting and sending.
+    void DelayServicing(std::uint64_t ms);
+    void awaitReply();         // until RxOk or ReplyDeadline
+    void parseUntilDeadline(); // until ReplyDeadline, whatever RxOk
+    bool sendAndAwait(Bytes frame, std::uint64_t ms);
+    void send(Bytes frame);
+    void resend();
+    void sendRaw(std::string_view text);
+    std::uint64_t now() const;
+    bool stopping() const { return stop_.stop_requested(); }
+    void trace(const std::string& text);
+    std::string readReply(std::string& replyText);
+    std::string message(int number) const;
+
+    // The session's steps.
+    void step();
+    void stepRestart();
+    void stepLookForBaton();
+    void stepBatonCheck();
+    void stepIdentify();
+    void stepSetClock();
+    void stepMain();
+    void watchBaton();
+    void stepNextChip();
+    void downloadChip();
+    void stepChipEnded();
+    void recoverInterruptedUpload();
+    void stepIdRefused();
+
+    // Baton programming.
+    void IdAutoIncrement();
+    void sendSetId();
+    void startBatonWrite();
+    void stepBatonWrite();
+    void IdButtonStep();
+
+    // The reply parser.
+    void ParseReplies();
+    void actOnFirstReply();
+    bool checkOk(std::size_t length) const;
+    void removeBytes(std::size_t n);
+    void emptyBuffer() { rxBuf_.clear(); }
+    void recordStep();
+    void showClockBcd();
+    void showClockSeconds();
+    std::string downloadStatus() const;
+    std::string chipStatus(const std::string& text) const;
+
+    bool secondsClock() const;
+    bool identNameIs(std::initializer_list<std::string_view> names) const;
+
+    LinkServices s_;
+    SerialTrace serialTrace_;
+    std::stop_token stop_;
+    Settings settings_;
+
+    int state_ = kRestart;
+    std::uint64_t dly_ = 100;
+    bool rxOk_ = false;
+    int chipMem_ = 14;
+    bool batonPresent_ = false;
+    bool downloadPending_ = false;
+    bool parserActive_ = false;
+    std::uint64_t replyDeadline_ = 0;
+    std::string lastTimeText_;
+    std::uint64_t startMs_ = 0;
+    std::uint64_t pass_ = 0;
+    Bytes rxBuf_;
+    Bytes txBuf_;
+    std::optional<std::uint16_t> sizeReply_; // the last accepted size reply's value
+    bool sizeReplyEmptyFlag_ = false;        // its high byte was 0x80
+    std::int64_t pktCount_ = 0;
+    std::int64_t memSize_ = 0;
+    int timeoutCount_ = 0;
+    // Size of "Raw.txt" up to the last line whose chip has been cleared.
+    std::optional<std::uintmax_t> committedSize_;
+};
+
+} // namespace kestrova
