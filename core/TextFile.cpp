@@ -138,6 +138,61 @@ void replaceFile(const fs::path& file, std::string_view bytes) {
     }
 }
 
+FileReplacement::FileReplacement(fs::path file)
+    : file_(std::move(file)), temporary_(temporarySibling(file_)) {
+    stage(WriteStage::Open, file_);
+    errno = 0;
+    out_.open(temporary_, std::ios::binary | std::ios::trunc);
+    if (!out_)
+        throw makeIoError("create", file_);
+}
+
+FileReplacement::~FileReplacement() {
+    if (committed_)
+        return;
+    out_.close();
+    std::error_code ignored;
+    fs::remove(temporary_, ignored);
+}
+
+void FileReplacement::check() {
+    if (!out_)
+        throw makeIoError("write", file_);
+}
+
+void FileReplacement::write(std::string_view bytes) {
+    errno = 0;
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!started_) {
+        // The first piece on disk is where a test stops the write in its middle.
+        out_.flush();
+        check();
+        started_ = true;
+        stage(WriteStage::HalfWritten, file_);
+    }
+    check();
+}
+
+void FileReplacement::commit() {
+    if (!started_) {
+        started_ = true;
+        stage(WriteStage::HalfWritten, file_);
+    }
+    errno = 0;
+    out_.flush();
+    check();
+    stage(WriteStage::Written, file_);
+    out_.close();
+    check();
+    std::error_code ec;
+    fs::rename(temporary_, file_, ec);
+    if (ec) {
+        errno = ec.value();
+        throw makeIoError("replace", file_);
+    }
+    committed_ = true;
+}
+
 void replaceFileLines(const fs::path& file, const Lines& lines) {
     replaceFile(file, joinLines(lines));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,30 @@ Lines readLines(const std::filesystem::path& file);
 // crash before the rename can leave the temporary file (a hidden name) behind.
 void replaceFile(const std::filesystem::path& file, std::string_view bytes);
 void replaceFileLines(const std::filesystem::path& file, const Lines& lines);
+
+// A whole-file replacement written piece by piece, for files too large to build in memory:
+// the pieces go to a temporary file in the same directory, and commit() renames it over the
+// old file. Until then the old file is untouched; a replacement never committed (an error, an
+// exception on the way) takes its temporary file away. Failures raise IoError.
+class FileReplacement {
+public:
+    explicit FileReplacement(std::filesystem::path file);
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    void check();
+
+    std::filesystem::path file_;
+    std::filesystem::path temporary_;
+    std::ofstream out_;
+    bool started_ = false;
+    bool committed_ = false;
+};
 
 // Appends bytes (or CR LF ended lines) to a file, creating it when it is missing. A write that
 // fails is taken back, so the file keeps exactly its old bytes; only a crash in the middle of

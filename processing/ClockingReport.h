@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace kestrova {
 
@@ -46,7 +48,32 @@ struct SiteSection {
 // gains the checkpoint.
 using AppendUnknownCheckpoint = std::function<void(const std::string& id, const std::string& name)>;
 
-Lines buildSiteReport(const ReportRun& run, const SiteSection& section, LocationBook& book,
-                      const AppendUnknownCheckpoint& appendUnknown, ReportPdf& pdf);
+// Where a report's text goes: each line is ended with CR LF as it is made. With a spill, the text
+// gathered is handed over whenever a block of it is full (and by flush()), so that a section of
+// a year of clockings is never held whole; without one it all stays in text().
+class ReportText {
+public:
+    using Spill = std::function<void(std::string_view bytes)>;
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    ReportText() = default;
+    explicit ReportText(Spill spill) : spill_(std::move(spill)) {}
+
+    // One line made of these parts.
+    void line(std::initializer_list<std::string_view> parts);
+    void line(std::string_view text) { line({text}); }
+    void emptyLine() { line({}); }
+    // Hands over what has gathered (nothing without a spill).
+    void flush();
+    const std::string& text() const { return text_; }
+
+private:
+    Spill spill_;
+    std::string text_;
+};
+
+// Appends the section's lines to `out`.
+void buildSiteReport(const ReportRun& run, const SiteSection& section, LocationBook& book,
+                     const AppendUnknownCheckpoint& appendUnknown, ReportPdf& pdf, ReportText& out);
 
 } // namespace kestrova

@@ -23,25 +23,19 @@ LocationBook::LocationBook(LocationList site, std::optional<LocationList> common
         index(common_->entries, commonLast_);
 }
 
-void LocationBook::index(const std::vector<LocationEntry>& entries,
-                         std::unordered_map<std::string, std::size_t>& last) {
+void LocationBook::index(const std::vector<LocationEntry>& entries, LastById& last) {
     for (std::size_t i = 0; i < entries.size(); ++i)
         last[entries[i].id] = i;
 }
 
-std::optional<Location> LocationBook::find(std::string_view id) const {
-    const std::string key(id);
-    if (const auto found = siteLast_.find(key); found != siteLast_.end()) {
-        const auto& entry = site_.entries[found->second];
-        return Location{entry.name, entry.separator};
-    }
+const LocationEntry* LocationBook::find(std::string_view id) const {
+    if (const auto found = siteLast_.find(id); found != siteLast_.end())
+        return &site_.entries[found->second];
     if (common_) {
-        if (const auto found = commonLast_.find(key); found != commonLast_.end()) {
-            const auto& entry = common_->entries[found->second];
-            return Location{entry.name, entry.separator};
-        }
+        if (const auto found = commonLast_.find(id); found != commonLast_.end())
+            return &common_->entries[found->second];
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 std::size_t LocationBook::nextNumber() const {
@@ -51,9 +45,9 @@ std::size_t LocationBook::nextNumber() const {
     return looked + 1;
 }
 
-void LocationBook::addToSite(std::string id, std::string name) {
+const LocationEntry& LocationBook::addToSite(std::string id, std::string name) {
     siteLast_[id] = site_.entries.size();
-    site_.entries.push_back({std::move(id), std::move(name), false});
+    return site_.entries.emplace_back(LocationEntry{std::move(id), std::move(name), false});
 }
 
 } // namespace kestrova

@@ -23,11 +23,6 @@ struct LocationEntry {
     bool separator = false;
 };
 
-struct Location {
-    std::string name;
-    bool separator = false;
-};
-
 // One list's checkpoint section: lines 1 and 2 skipped, then lines longer than nine characters,
 // taken apart by columns whatever stands in columns 7 and 9 (a TAB typed by hand, say).
 struct LocationList {
@@ -39,23 +34,32 @@ class LocationBook {
 public:
     LocationBook(LocationList site, std::optional<LocationList> common);
 
-    // The name of the last entry of the site's list with this id, else of the common list's.
-    std::optional<Location> find(std::string_view id) const;
+    // The last entry of the site's list with this id, else of the common list's; null when
+    // neither names it. Valid until the next addToSite().
+    const LocationEntry* find(std::string_view id) const;
     // The number an unknown checkpoint is named by: one more than the lines looked at.
     std::size_t nextNumber() const;
-    void addToSite(std::string id, std::string name);
+    const LocationEntry& addToSite(std::string id, std::string name);
 
     const std::vector<LocationEntry>& siteEntries() const { return site_.entries; }
     const std::optional<LocationList>& common() const { return common_; }
 
 private:
-    static void index(const std::vector<LocationEntry>& entries,
-                      std::unordered_map<std::string, std::size_t>& last);
+    // Looked up by the id columns of a clocking line without copying them.
+    struct IdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const {
+            return std::hash<std::string_view>{}(id);
+        }
+    };
+    using LastById = std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>>;
+
+    static void index(const std::vector<LocationEntry>& entries, LastById& last);
 
     LocationList site_;
     std::optional<LocationList> common_;
-    std::unordered_map<std::string, std::size_t> siteLast_;
-    std::unordered_map<std::string, std::size_t> commonLast_;
+    LastById siteLast_;
+    LastById commonLast_;
 };
 
 } // namespace kestrova

@@ -14,6 +14,7 @@
 #include "processing/UploadReader.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace kestrova {
 namespace fs = std::filesystem;
@@ -137,22 +138,24 @@ public:
           result_(result), commonList_(findCommonList()) {}
 
     void run(Buckets& buckets) {
+        // Written as the sections are made and put in place once all are, so that a run that
+        // fails leaves the previous request's file whole.
+        std::optional<FileReplacement> processed;
         if (run_.combined) {
             processed_ = resolveInDirectory(c_.programDir, "Processed.txt");
             result_.reports.push_back(processed_);
+            processed.emplace(processed_);
         }
         const auto names = c_.sites.names();
         for (std::size_t p = 0; p < names.size(); ++p) {
             const SiteReports files{textReport(names[p]), pdfReport(names[p])};
             if (p < buckets.siteCount() && !buckets.at(p).empty())
-                writeSite(p, names[p], buckets.at(p), files);
+                writeSite(p, names[p], buckets.at(p), files, processed);
             if (!run_.combined)
                 openAndLog(names[p], files);
         }
-        // Written once with every section, so that a run that fails leaves the previous
-        // request's file whole.
-        if (run_.combined)
-            replaceFile(processed_, processedText_);
+        if (processed)
+            processed->commit();
     }
 
     // After the buckets are gone: the combined report is shown.
@@ -216,8 +219,8 @@ private:
         return LocationBook(std::move(own), std::move(common));
     }
 
-    void writeSite(std::size_t position, const std::string& site, const Lines& bucket,
-                   const SiteReports& files) {
+    void writeSite(std::size_t position, const std::string& site, Lines& bucket,
+                   const SiteReports& files, std::optional<FileReplacement>& processed) {
         c_.desktop.events.processEvents();
         LocationBook book = loadBook(site);
         const SiteSection section{
@@ -226,29 +229,35 @@ private:
         const AppendUnknownCheckpoint append = [&](const std::string& id, const std::string& name) {
             AppendCheckpoint(c_.programDir, site, id, name);
         };
-        const Lines text = buildSiteReport(run_, section, book, append, s_.pdf);
-        const Lines gap = {"", std::string(kReportSeparatorLine), ""};
-        if (run_.combined) {
-            processedText_ += joinLines(sections_ == 0 ? text : concat(gap, text));
+        if (processed) {
+            ReportText text([&processed](std::string_view bytes) { processed->write(bytes); });
+            if (sections_ != 0)
+                writeGap(text);
+            buildSiteReport(run_, section, book, append, s_.pdf, text);
+            text.flush();
         } else {
             // A report of the same stamp gets the new one after it, in one replacement.
             const fs::path& file = files.text;
-            if (fileExists(file))
-                replaceFile(file, readFileBytes(file) + joinLines(concat(gap, text)));
-            else
-                replaceFileLines(file, text);
+            const bool earlier = fileExists(file);
+            ReportText text;
+            if (earlier)
+                writeGap(text);
+            buildSiteReport(run_, section, book, append, s_.pdf, text);
+            replaceFile(file, earlier ? readFileBytes(file) + text.text() : text.text());
             result_.reports.push_back(file);
             s_.pdf.save(files.pdf);
             result_.reports.push_back(files.pdf);
-            result_.sites.push_back({site, files.pdf, bucket});
+            // The bucket is done with: its clockings go on to the report copies.
+            result_.sites.push_back({site, files.pdf, std::move(bucket)});
         }
         ++sections_;
     }
 
-    static Lines concat(const Lines& a, const Lines& b) {
-        Lines out = a;
-        out.insert(out.end(), b.begin(), b.end());
-        return out;
+    // What stands between two reports in one file.
+    static void writeGap(ReportText& text) {
+        text.emptyLine();
+        text.line(kReportSeparatorLine);
+        text.emptyLine();
     }
 
     void openIgnoringErrors(const fs::path& file) {
@@ -300,7 +309,6 @@ private:
     ProcessResult& result_;
     const std::optional<fs::path> commonList_;
     fs::path processed_;
-    std::string processedText_;
     std::size_t sections_ = 0;
 };
 
