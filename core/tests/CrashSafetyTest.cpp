@@ -81,7 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"AppendedLineOfANewFile",
                   [](const fs::path&) {},
                   [](const fs::path& dir) { appendLine(dir / "new.txt", "first line"); },
-                  {"new.txt"}}),
+                  {"new.txt"}},
+        WriteCase{"ReplacementWrittenPieceByPiece",
+                  [](const fs::path& dir) { writeFile(dir / "Processed.txt", "earlier\r\n"); },
+                  [](const fs::path& dir) {
+                      FileReplacement file(dir / "Processed.txt");
+                      file.write("first piece\r\n");
+                      file.write("second piece\r\n");
+                      file.commit();
+                  },
+                  {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

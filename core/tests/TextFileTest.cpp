@@ -64,6 +64,45 @@ TEST(TextFile, ReplaceIntoMissingDirectoryFailsAndKeepsNothing) {
     EXPECT_THROW(readLines(dir.path()), IoError); // a directory opens but cannot be read
 }
 
+std::vector<std::string> entriesOf(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(FileReplacement, CommitPutsEveryPieceInPlaceOfTheOldFile) {
+    TempDir dir;
+    writeFile(dir / "a.txt", "old\r\n");
+    FileReplacement file(dir / "a.txt");
+    file.write("one\r\n");
+    file.write("");
+    file.write("tw\xe9\r\n");
+    EXPECT_EQ(readFile(dir / "a.txt"), "old\r\n") << "the old file stays until the commit";
+    file.commit();
+    EXPECT_EQ(readFile(dir / "a.txt"), "one\r\ntw\xe9\r\n");
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"a.txt"});
+}
+
+TEST(FileReplacement, NothingWrittenMakesAnEmptyFile) {
+    TempDir dir;
+    FileReplacement file(dir / "a.txt");
+    file.commit();
+    EXPECT_EQ(readFile(dir / "a.txt"), "");
+}
+
+TEST(FileReplacement, OneNeverCommittedKeepsTheOldFileAndLeavesNothingBehind) {
+    TempDir dir;
+    writeFile(dir / "a.txt", "old\r\n");
+    {
+        FileReplacement file(dir / "a.txt");
+        file.write("new\r\n");
+    }
+    EXPECT_EQ(readFile(dir / "a.txt"), "old\r\n");
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"a.txt"});
+    EXPECT_THROW(FileReplacement(dir / "missing" / "a.txt"), IoError);
+}
+
 TEST(TextFile, AppendCreatesThenAppends) {
     TempDir dir;
     appendLine(dir / "log.txt", "one");

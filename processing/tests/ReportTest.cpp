@@ -1,4 +1,5 @@
 #include "ProcessingFixture.h"
+#include "processing/ClockingReport.h"
 
 namespace kestrova::testing {
 namespace {
@@ -259,4 +260,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
+// A long section is handed over in blocks as it is made: the blocks together are the text that
+// one held whole would be, and none is much larger than a block.
+TEST(ReportText, SpillsInBlocksThatTogetherAreTheWholeText) {
+    std::vector<std::string> spilled;
+    ReportText streamed([&spilled](std::string_view bytes) { spilled.emplace_back(bytes); });
+    ReportText whole;
+    for (int k = 0; k < 10000; ++k) {
+        const std::string number = std::to_string(k);
+        for (ReportText* text : {&streamed, &whole}) {
+            text->line({"2024/03/05 14:07  (0000A1)   Front gate ", number});
+            if (k % 7 == 0)
+                text->emptyLine();
+        }
+    }
+    streamed.flush();
+    EXPECT_EQ(streamed.text(), "");
+    ASSERT_GT(spilled.size(), 2U);
+    std::string joined;
+    for (const auto& block : spilled) {
+        EXPECT_LT(block.size(), ReportText::kBlock + 64);
+        joined += block;
+    }
+    EXPECT_EQ(joined, whole.text());
+    EXPECT_EQ(whole.text().substr(0, 45), "2024/03/05 14:07  (0000A1)   Front gate 0\r\n\r\n");
+}
+
 } // namespace kestrova::testing
