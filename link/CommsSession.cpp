@@ -74,9 +74,20 @@ void CommsSession::parseUntilDeadline() {
 }
 
 // The parser cannot act on a frame it has begun before the frame's missing bytes are in, so
-// the port may sleep through them instead of waking the thread for each one.
+// the port may sleep through them instead of waking the thread for each one. After a command
+// it sleeps likewise through the echo and the reply together (a watched baton's clock read
+// then costs the thread one wake-up, not one for each echoed byte and another for the reply),
+// but only for as long as they need to cross the line: whatever else arrives instead (a
+// report, noise, a lost byte) is looked at a few characters later at most, and the reply
+// deadline is the same.
 void CommsSession::waitForReplyBytes(std::uint64_t deadlineMs) {
-    s_.port.waitForInput(deadlineMs, std::max<std::size_t>(framer_.awaited(), 1), stop_);
+    std::size_t bytes = std::max<std::size_t>(framer_.awaited(), 1);
+    std::uint64_t until = deadlineMs;
+    if (replyBytesDue_ > bytes && now() < replyBytesDueByMs_) {
+        bytes = replyBytesDue_;
+        until = std::min(deadlineMs, replyBytesDueByMs_);
+    }
+    s_.port.waitForInput(until, bytes, stop_);
 }
 
 void CommsSession::send(Bytes frame) {
@@ -91,6 +102,7 @@ void CommsSession::resend() {
 // The fixed two-byte frames go out in one write; a frame built in TxBuf goes out one byte per
 // write call, as the stations have always been driven: some rely on the gaps between bytes.
 void CommsSession::writeTxBuf() {
+    expectReplyTo(txBuf_);
     if (txBuf_.size() <= 2) {
         if (!txBuf_.empty())
             s_.port.write(txBuf_);
@@ -100,7 +112,16 @@ void CommsSession::writeTxBuf() {
         s_.port.write(ByteView(&byte, 1));
 }
 
+// The frame leaves a character at a time, each byte comes back a character later, and the
+// reply follows the echo once the baton has answered.
+void CommsSession::expectReplyTo(ByteView frame) {
+    replyBytesDue_ = echoAndReplyBytes(frame);
+    const std::uint64_t lineUs = (replyBytesDue_ + 1) * kCharacterUs + 1000 - 1;
+    replyBytesDueByMs_ = now() + lineUs / 1000 + kBatonAnswerMs;
+}
+
 void CommsSession::sendRaw(std::string_view text) {
+    replyBytesDue_ = 0; // what comes back is echo only, taken as it lands
     Bytes bytes(text.begin(), text.end());
     s_.port.write(bytes);
 }

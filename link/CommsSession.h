@@ -47,6 +47,10 @@ struct LinkServices {
     IdButtonSink& idButtons;
 };
 
+// How long a baton may take to start its reply, beyond the line's own time, before the wait
+// after a command looks at what has arrived so far.
+inline constexpr std::uint64_t kBatonAnswerMs = 20;
+
 // The steps of the upload session, by the numbers the trace shows.
 enum class SessionState : int {
     Restart = 0,
@@ -88,6 +92,7 @@ private:
     void send(Bytes frame);
     void resend();
     void writeTxBuf();
+    void expectReplyTo(ByteView frame);
     void sendRaw(std::string_view text);
     bool claimUploadFile();
     std::uint64_t now() const;
@@ -157,6 +162,10 @@ private:
     std::uint64_t startMs_ = 0;
     std::uint64_t pass_ = 0;
     ReplyFramer framer_; // RxBuf
+    // What the line should still bring back for the last frame sent (its echo and the reply's
+    // bytes), and the time by which all of it can have crossed the line; see waitForReplyBytes.
+    std::size_t replyBytesDue_ = 0;
+    std::uint64_t replyBytesDueByMs_ = 0;
     Bytes txBuf_;
     std::optional<std::uint16_t> sizeReply_; // the last accepted size reply's value
     bool sizeReplyEmptyFlag_ = false;        // its high byte was 0x80

@@ -64,6 +64,22 @@ std::span<const ReplyCode> replyCodes() {
     return kTable;
 }
 
+std::size_t echoAndReplyBytes(ByteView frame) {
+    static constexpr std::array kSleptThrough = {
+        code::kGetInfo, code::kReadClockBcd,     code::kSetClockBcd,
+        code::kSetId,   code::kGetSize,          code::kWriteRecord,
+        code::kSetEnd,  code::kReadClockSeconds, code::kSetClockSeconds};
+    if (frame.empty() ||
+        std::find(kSleptThrough.begin(), kSleptThrough.end(), frame[0]) == kSleptThrough.end())
+        return 0;
+    // The echo is the frame itself; the reply carries the command's code plus one.
+    const ReplyCode* echo = findReplyCode(frame[0]);
+    const ReplyCode* reply = findReplyCode(static_cast<std::uint8_t>(frame[0] + 1));
+    if (echo == nullptr || reply == nullptr || echo->length != frame.size())
+        return 0;
+    return frame.size() + reply->needs;
+}
+
 RecordData Reply::record() const {
     RecordData data{};
     std::copy(bytes.begin() + 1, bytes.begin() + 8, data.begin());

@@ -46,6 +46,13 @@ struct ReplyCode {
 const ReplyCode* findReplyCode(std::uint8_t code);
 std::span<const ReplyCode> replyCodes();
 
+// The bytes the line brings back for a command frame the PC sent: its echo and the reply the
+// command is answered with, as far as the parser needs them. Until they are all there the
+// parser does nothing but drop the echo, so the wait after a send may sleep through them
+// instead of waking for each byte. 0 for the commands whose echo moves the reply deadline
+// when it is taken (Set Pointer, Read Next): their echo must be taken as it lands.
+std::size_t echoAndReplyBytes(ByteView frame);
+
 // The frame at the front of the buffer, as far as it has arrived.
 struct Reply {
     std::uint8_t code = 0;

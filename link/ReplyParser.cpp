@@ -18,6 +18,7 @@ std::string CommsSession::downloadStatus() const {
 void CommsSession::ParseReplies() {
     const std::size_t count = s_.port.inputCount();
     const Bytes bytes = count > 0 ? s_.port.read(count) : Bytes();
+    replyBytesDue_ -= std::min(replyBytesDue_, bytes.size());
     // Lines are built only while the trace is on: this runs for every byte that arrives.
     const bool traced = tracing();
     if (!bytes.empty() && traced)

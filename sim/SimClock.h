@@ -27,17 +27,23 @@ public:
 
 // Starts at one second, so that no deadline of the session falls before zero. The comms thread
 // moves it while others read it (a script, a time limit), so it is atomic and only moves on.
+// It counts the sleeps that had time to sleep: on the steady clock each is a wake-up of the
+// sleeping thread, the cost of a wait that tests can see.
 class VirtualClock : public SimClock {
 public:
     std::int64_t nowNs() const override { return nowNs_.load(); }
     void sleepUntilNs(std::int64_t deadlineNs, std::stop_token) override {
         std::int64_t now = nowNs_.load();
+        if (deadlineNs > now)
+            ++sleeps_;
         while (deadlineNs > now && !nowNs_.compare_exchange_weak(now, deadlineNs)) {
         }
     }
+    std::uint64_t sleeps() const { return sleeps_.load(); }
 
 private:
     std::atomic<std::int64_t> nowNs_ = 1'000'000'000;
+    std::atomic<std::uint64_t> sleeps_ = 0;
 };
 
 class SteadySimClock : public SimClock {

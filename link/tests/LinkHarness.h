@@ -47,8 +47,13 @@ private:
 
 class RecordingIdButtons : public IdButtonSink {
 public:
-    void IdButtonRead(const std::string& id) override { ids.push_back(id); }
+    void IdButtonRead(const std::string& id) override {
+        ids.push_back(id);
+        if (onRead)
+            onRead();
+    }
     std::vector<std::string> ids;
+    std::function<void()> onRead;
 };
 
 // Several devices on one virtual clock, by port name, for the station search.

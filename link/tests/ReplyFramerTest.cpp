@@ -126,5 +126,38 @@ TEST(ReplyFramerTest, GivesTheFieldsOfSizeAndRecordReplies) {
     EXPECT_EQ(kRecord.back(), record->computedCheck());
 }
 
+struct AfterSendRow {
+    const char* name;
+    Bytes frame;
+    std::size_t bytes;
+};
+
+class EchoAndReply : public ::testing::TestWithParam<AfterSendRow> {};
+
+// What the wait after each command may sleep through: the echo and the whole reply; nothing for
+// the commands whose echo moves the reply deadline as it is taken, nor for what is no command.
+TEST_P(EchoAndReply, CountsTheEchoAndTheReplyOfACommand) {
+    EXPECT_EQ(GetParam().bytes, echoAndReplyBytes(GetParam().frame));
+}
+
+const LocalDateTime kNow{2025, 3, 14, 10, 0, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplyFramer, EchoAndReply,
+    ::testing::Values(AfterSendRow{"GetInfo", GetInfoFrame(), 2 + 12},
+                      AfterSendRow{"ReadClock", ReadClockFrame(false), 2 + 10},
+                      AfterSendRow{"ReadSecondsClock", ReadClockFrame(true), 2 + 6},
+                      AfterSendRow{"SetClock", SetClockBcdFrame(kNow), 10 + 3},
+                      AfterSendRow{"SetSecondsClock", SetClockSecondsFrame(kNow), 6 + 3},
+                      AfterSendRow{"SetId", SetIdFrame("0042"), 6 + 3},
+                      AfterSendRow{"GetSize", GetSizeFrame(14), 3 + 4},
+                      AfterSendRow{"WriteRecord", WriteRecordFrame({1, 2, 3, 4, 5, 6, 7}), 10 + 3},
+                      AfterSendRow{"SetEnd", SetEndFrame(14, 0x0100), 5 + 3},
+                      AfterSendRow{"SetPointer", SetPointerFrame(14, 0), 0},
+                      AfterSendRow{"ReadNext", ReadNextFrame(), 0},
+                      AfterSendRow{"SyncBurst", Bytes(kSyncBurst.begin(), kSyncBurst.end()), 0},
+                      AfterSendRow{"Nothing", Bytes(), 0}),
+    [](const ::testing::TestParamInfo<AfterSendRow>& row) { return std::string(row.param.name); });
+
 } // namespace
 } // namespace kestrova

@@ -345,5 +345,91 @@ TEST(SessionWaitTest, TheParserActsOnAReplyWithinAMillisecondOfItsLastByte) {
     }
 }
 
+// While a baton is watched its clock is read at every pass. The pass's own wait is one sleep;
+// the echo of Read Clock and the clock reply after it are slept through together, so the pass
+// costs the thread two wake-ups, not one for each echoed byte and one more for the reply. On
+// the steady clock every sleep counted here wakes the thread.
+TEST(SessionWaitTest, AWatchingPassWakesTheThreadTwice) {
+    for (const std::string name : {"KEST0001", "KesC0001"}) {
+        SCOPED_TRACE(name);
+        LinkHarness local;
+        local.station.at(5'000, [&] { local.station.placeBaton(batonWith(name, {{14, 1}})); });
+        const auto reads = [&] {
+            return framesWithCode(local.station, code::kReadClockBcd).size() +
+                   framesWithCode(local.station, code::kReadClockSeconds).size();
+        };
+        std::size_t readsBefore = 0;
+        std::uint64_t sleepsBefore = 0;
+        local.station.at(15'000, [&] {
+            readsBefore = reads();
+            sleepsBefore = local.clock.sleeps();
+        });
+        std::size_t readsAfter = 0;
+        std::uint64_t sleepsAfter = 0;
+        local.station.at(19'000, [&] {
+            readsAfter = reads();
+            sleepsAfter = local.clock.sleeps();
+        });
+        local.run(20'000);
+
+        ASSERT_EQ(local.messages.MessageText(12), local.state.statusText());
+        const std::size_t passes = readsAfter - readsBefore;
+        ASSERT_GE(passes, 200U);                               // about 58 passes a second
+        EXPECT_LE(sleepsAfter - sleepsBefore, 2 * passes + 4); // and the two notes
+    }
+}
+
+// The station's port; once armed, the baton is taken off as the next Read Clock goes out, and an
+// Id button is touched at the station, whose bytes come ahead of the echo.
+class ButtonOnReadClock : public SerialPort {
+public:
+    ButtonOnReadClock(SerialPort& port, sim::SimStation& station)
+        : port_(port), station_(station) {}
+    bool armed = false;
+
+    void setPort(const std::string& name) override { port_.setPort(name); }
+    bool open() override { return port_.open(); }
+    void close() override { port_.close(); }
+    bool isOpen() const override { return port_.isOpen(); }
+    std::size_t inputCount() override { return port_.inputCount(); }
+    Bytes read(std::size_t n) override { return port_.read(n); }
+    std::size_t write(ByteView bytes) override {
+        if (armed && !bytes.empty() && bytes[0] == code::kReadClockBcd) {
+            armed = false;
+            station_.takeBatonOff();
+            station_.touchIdButton(0xA1, 0xB2, 0xC3);
+        }
+        return port_.write(bytes);
+    }
+    bool setDtr(bool on) override { return port_.setDtr(on); }
+    bool setBreak(bool on) override { return port_.setBreak(on); }
+    void waitForInput(std::uint64_t deadlineMs, std::size_t bytes, std::stop_token stop) override {
+        port_.waitForInput(deadlineMs, bytes, stop);
+    }
+
+private:
+    SerialPort& port_;
+    sim::SimStation& station_;
+};
+
+// The wait after a command sleeps through its echo and reply together, but what arrives
+// instead is looked at within a few characters' time, not at the reply deadline: here an Id
+// button touched as the clock of a baton that has just gone is read.
+TEST(SessionWaitTest, AnIdButtonInsteadOfTheClockReplyIsReadAtOnce) {
+    LinkHarness local;
+    ButtonOnReadClock port(local.router, local.station);
+    local.station.at(5'000, [&] { local.station.placeBaton(batonWith("KEST0001", {{14, 1}})); });
+    local.station.at(12'000, [&] { port.armed = true; });
+    std::vector<std::int64_t> readAfterNs;
+    local.idButtons.onRead = [&] {
+        readAfterNs.push_back(local.clock.nowNs() - local.station.lastByteToPcNs());
+    };
+    local.run(port, 14'000);
+
+    ASSERT_EQ(std::vector<std::string>{"A1B2C3"}, local.idButtons.ids);
+    ASSERT_EQ(1U, readAfterNs.size());
+    EXPECT_LE(readAfterNs[0], std::int64_t{40'000'000});
+}
+
 } // namespace
 } // namespace kestrova
