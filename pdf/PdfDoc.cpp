@@ -2,33 +2,88 @@
 
 #include "pdf/PdfFonts.h"
 
+#include <array>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 namespace kestrova::pdf {
 
 namespace {
 
-std::string PaddedNumber(std::int64_t value, int digits) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0*lld", digits, static_cast<long long>(value));
-    return buffer;
+// The pieces a save hands to its stream.
+constexpr std::size_t kSaveChunk = 32 * 1024;
+
+// One operator line put together before it is appended to a content stream in one piece: a
+// report draws hundreds of thousands of them.
+class OperatorLine {
+public:
+    OperatorLine& Operand(float value) {
+        end_ = WritePdfNumber(end_, static_cast<double>(value));
+        *end_++ = ' ';
+        return *this;
+    }
+    OperatorLine& Colour(std::int32_t colour);
+    // The operator with its LF; appends the line.
+    void Finish(std::string& out, std::string_view op) {
+        std::memcpy(end_, op.data(), op.size());
+        end_ += op.size();
+        *end_++ = '\n';
+        out.append(buffer_.data(), end_);
+    }
+
+private:
+    // Four operands, or three colour components, and the longest operator.
+    std::array<char, 4 * (kPdfNumberMaxChars + 1) + 8> buffer_;
+    char* end_ = buffer_.data();
+};
+
+// A colour byte's component (byte / 255 in the number form), for each byte value, computed once.
+struct ColourComponents {
+    ColourComponents() {
+        for (std::size_t byte = 0; byte < texts.size(); ++byte) {
+            const float component = static_cast<float>(byte) / 255.0f;
+            texts[byte].length = static_cast<std::uint8_t>(
+                WritePdfNumber(texts[byte].text, static_cast<double>(component)) -
+                texts[byte].text);
+        }
+    }
+    struct Text {
+        char text[kPdfNumberMaxChars];
+        std::uint8_t length;
+    };
+    std::array<Text, 256> texts{};
+};
+
+const ColourComponents& colourComponents() {
+    static const ColourComponents components;
+    return components;
 }
 
-void appendOperand(std::string& out, float value) {
-    AppendPdfNumber(out, static_cast<double>(value));
-}
-
-// A colour byte as its component: byte / 255 in the number form; negative colours are black.
-void appendColour(std::string& out, std::int32_t colour) {
+// Negative colours are black.
+OperatorLine& OperatorLine::Colour(std::int32_t colour) {
     if (colour < 0)
         colour = 0;
+    const ColourComponents& components = colourComponents();
     for (const int shift : {0, 8, 16}) {
-        if (shift != 0)
-            out += ' ';
-        const auto byte = (colour >> shift) & 0xFF;
-        AppendPdfNumber(out, static_cast<double>(static_cast<float>(byte) / 255.0f));
+        const auto& component =
+            components.texts[static_cast<std::size_t>((colour >> shift) & 0xFF)];
+        std::memcpy(end_, component.text, component.length);
+        end_ += component.length;
+        *end_++ = ' ';
     }
+    return *this;
+}
+
+// An offset or generation of the cross-reference: `digits` decimal digits with leading zeros.
+void appendPadded(std::string& out, std::uint64_t value, std::size_t digits) {
+    char buffer[24];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    const auto length = static_cast<std::size_t>(end - buffer);
+    if (length < digits)
+        out.append(digits - length, '0');
+    out.append(buffer, end);
 }
 
 } // namespace
@@ -60,7 +115,7 @@ void TPdfTrailer::WriteToStream(TPdfOutput& out) const {
     out += "trailer\r\n";
     attributes_->WriteValueToStream(out);
     out += "\r\nstartxref\r\n";
-    out += std::to_string(xrefAddress_);
+    AppendPdfInteger(out, xrefAddress_);
     out += "\r\n%%EOF\r\n";
 }
 
@@ -88,14 +143,13 @@ void TPdfCanvasAttribute::SetFontSize(float size) {
 
 void TPdfCanvas::SetPage(std::shared_ptr<TPdfDictionary> page,
                          std::shared_ptr<TPdfStream> contents) {
-    if (contents_) {
-        // A finished page keeps its bytes until the document is saved: without the spare
-        // room its growth left, a report of thousands of pages holds half the memory.
-        contents_->Buffer().shrink_to_fit();
-        finishedBytes_ += contents_->Data().size();
+    if (contents && contents_ && contents_.use_count() == 1 && contents->Data().empty()) {
+        // The previous page has been written out: its room serves the next page, so a report
+        // of many pages does not grow a buffer again for every page.
+        std::string room = std::move(contents_->Buffer());
+        room.clear();
+        contents->Buffer() = std::move(room);
     }
-    if (!page)
-        finishedBytes_ = 0;
     page_ = std::move(page);
     contents_ = std::move(contents);
     attribute_.Reset();
@@ -106,61 +160,33 @@ void TPdfCanvas::RequirePage() const {
         throw EPdfInvalidOperation("GetPage --the Page is nil");
 }
 
-// Operators are appended to the page's content stream piece by piece: a report draws tens of
-// thousands of them, and a text per operand would cost an allocation each.
-std::size_t TPdfCanvas::ContentBytes() const {
-    return finishedBytes_ + (contents_ ? contents_->Data().size() : 0);
-}
-
 std::string& TPdfCanvas::Out() {
     RequirePage();
     return contents_->Buffer();
 }
 
 void TPdfCanvas::SetStrokeRgb(std::int32_t colour) {
-    std::string& out = Out();
-    appendColour(out, colour);
-    out += " RG\n";
+    OperatorLine().Colour(colour).Finish(Out(), "RG");
 }
 
 void TPdfCanvas::SetFillRgb(std::int32_t colour) {
-    std::string& out = Out();
-    appendColour(out, colour);
-    out += " rg\n";
+    OperatorLine().Colour(colour).Finish(Out(), "rg");
 }
 
 void TPdfCanvas::SetPenWidth(float width) {
-    std::string& out = Out();
-    appendOperand(out, width);
-    out += " w\n";
+    OperatorLine().Operand(width).Finish(Out(), "w");
 }
 
 void TPdfCanvas::PathMove(float x, float y) {
-    std::string& out = Out();
-    appendOperand(out, x);
-    out += ' ';
-    appendOperand(out, y);
-    out += " m\n";
+    OperatorLine().Operand(x).Operand(y).Finish(Out(), "m");
 }
 
 void TPdfCanvas::PathLine(float x, float y) {
-    std::string& out = Out();
-    appendOperand(out, x);
-    out += ' ';
-    appendOperand(out, y);
-    out += " l\n";
+    OperatorLine().Operand(x).Operand(y).Finish(Out(), "l");
 }
 
 void TPdfCanvas::PathRect(float x, float y, float width, float height) {
-    std::string& out = Out();
-    appendOperand(out, x);
-    out += ' ';
-    appendOperand(out, y);
-    out += ' ';
-    appendOperand(out, width);
-    out += ' ';
-    appendOperand(out, height);
-    out += " re\n";
+    OperatorLine().Operand(x).Operand(y).Operand(width).Operand(height).Finish(Out(), "re");
 }
 
 void TPdfCanvas::StrokePath() {
@@ -171,7 +197,7 @@ void TPdfCanvas::FillPath() {
     Out() += "f\n";
 }
 
-void TPdfCanvas::SelectFont(const std::string& fontName, float size) {
+void TPdfCanvas::SelectFont(std::string_view fontName, float size) {
     RequirePage();
     TPdfFont& font = doc_.GetFont(fontName);
     if (attribute_.Font() == &font && attribute_.FontSize() == size)
@@ -182,10 +208,9 @@ void TPdfCanvas::SelectFont(const std::string& fontName, float size) {
     if (fonts && !fonts->ValueByName(resourceName))
         fonts->AddItem(resourceName, font.Data());
     std::string& out = Out();
-    out += FormatPdfName(resourceName);
+    AppendPdfName(out, resourceName);
     out += ' ';
-    appendOperand(out, size);
-    out += " Tf\n";
+    OperatorLine().Operand(size).Finish(out, "Tf");
     attribute_.SetFont(&font);
     attribute_.SetFontSize(size);
 }
@@ -193,10 +218,7 @@ void TPdfCanvas::SelectFont(const std::string& fontName, float size) {
 void TPdfCanvas::PlaceText(float x, float y, std::string_view text) {
     std::string& out = Out();
     out += "BT\n";
-    appendOperand(out, x);
-    out += ' ';
-    appendOperand(out, y);
-    out += " Td\n";
+    OperatorLine().Operand(x).Operand(y).Finish(out, "Td");
     AppendPdfText(out, text);
     out += " Tj\nET\n";
 }
@@ -237,6 +259,10 @@ void TPdfDoc::FreeDoc() {
     info_.SetData(nullptr);
     trailer_.reset();
     xref_.reset();
+    spool_.reset();
+    spoolOffsets_.clear();
+    firstSpooled_ = nextToSpool_ = 0;
+    spoolFailure_ = nullptr;
     hasDoc_ = false;
 }
 
@@ -273,12 +299,50 @@ void TPdfDoc::StartDocument() {
     pages_->AddItem("Count", std::make_shared<TPdfNumber>(0));
     catalog->AddItem("Pages", pages_);
 
+    // Everything registered from here on is finished once the page it belongs to is.
+    spool_ = std::make_unique<TPdfSpool>(spoolDirectory_, spoolMemoryLimit_);
+    firstSpooled_ = nextToSpool_ = xref_->ItemCount();
     hasDoc_ = true;
+}
+
+void TPdfDoc::WriteIndirectObject(TPdfOutput& out, std::size_t k) const {
+    const TPdfXrefEntry& entry = xref_->Items(k);
+    if (!entry.value || entry.value->ObjectType() != TPdfObjectType::otIndirectObject)
+        throw EPdfInvalidOperation("internal error wrong object type");
+    AppendPdfInteger(out, static_cast<std::int64_t>(k));
+    out += ' ';
+    AppendPdfInteger(out, entry.generationNumber);
+    out += " obj\r\n";
+    entry.value->WriteValueToStream(out);
+    out += "\r\nendobj\r\n";
+}
+
+void TPdfDoc::SpoolFinishedObjects() {
+    if (spoolFailure_) {
+        // The save will fail anyway: the objects are dropped unwritten, so memory stays flat.
+        for (; nextToSpool_ < xref_->ItemCount(); ++nextToSpool_)
+            xref_->Items(nextToSpool_).value.reset();
+        return;
+    }
+    try {
+        for (; nextToSpool_ < xref_->ItemCount(); ++nextToSpool_) {
+            spoolOffsets_.push_back(spool_->Size());
+            WriteIndirectObject(spool_->Tail(), nextToSpool_);
+            xref_->Items(nextToSpool_).value.reset();
+        }
+        spool_->Settle();
+    } catch (const std::exception&) {
+        // Raised by the save, the operation that writes the document: adding a page does not
+        // fail for it, as it did not when every object waited for the save.
+        spoolFailure_ = std::current_exception();
+        SpoolFinishedObjects();
+    }
 }
 
 void TPdfDoc::AddPage() {
     if (!hasDoc_ || !pages_)
         throw EPdfInvalidOperation("AddPage --current pages null.");
+    SpoolFinishedObjects();
 
     auto page = std::make_shared<TPdfDictionary>();
     xref_->AddObject(page);
@@ -319,7 +383,7 @@ TPdfCanvas& TPdfDoc::GetCanvas() {
     return canvas_;
 }
 
-TPdfFont& TPdfDoc::GetFont(const std::string& fontName) {
+TPdfFont& TPdfDoc::GetFont(std::string_view fontName) {
     if (!hasDoc_)
         throw EPdfInvalidOperation("GetFont --document is null.");
     for (const auto& font : fonts_)
@@ -328,67 +392,97 @@ TPdfFont& TPdfDoc::GetFont(const std::string& fontName) {
     return CreateFont(fontName);
 }
 
-TPdfFont& TPdfDoc::CreateFont(const std::string& fontName) {
+TPdfFont& TPdfDoc::CreateFont(std::string_view fontName) {
     const TPdfFontFactory* factory = FindPdfFontClass(fontName);
     if (!factory)
-        throw EPdfInvalidOperation("Class " + fontName + " not found");
-    std::unique_ptr<TPdfFont> font = (*factory)(*xref_, fontName);
+        throw EPdfInvalidOperation("Class " + std::string(fontName) + " not found");
+    std::unique_ptr<TPdfFont> font = (*factory)(*xref_, std::string(fontName));
     font->Data()->AddItem("Name", std::make_shared<TPdfName>("F" + std::to_string(fonts_.size())));
     fonts_.push_back(std::move(font));
     return *fonts_.back();
 }
 
-std::string TPdfDoc::SaveToString() {
+void TPdfDoc::Save(const std::function<void(std::string_view)>& sink) {
     if (!hasDoc_)
         throw EPdfInvalidOperation("SaveToStream --there is no document to save.");
     if (!canvas_.HasPage())
         throw EPdfInvalidOperation("GetPage --the Page is nil");
+    if (spoolFailure_)
+        std::rethrow_exception(spoolFailure_);
 
     info_.Data()->AddItem("ModDate", std::make_shared<TPdfText>(DateText()));
     catalog_.Data()->RemoveItem("OpenAction");
 
-    TPdfOutput out = "%PDF-1.2 \r\n";
-    // The content streams and room for every other object and its xref line (a page's
-    // dictionary takes about 300 bytes): one allocation instead of a copy at every doubling of
-    // a long report, which would hold the old and the new copy at once.
-    constexpr std::size_t kBytesPerObject = 512;
-    out.reserve(canvas_.ContentBytes() + kBytesPerObject * xref_->ItemCount());
-    for (std::size_t k = 1; k < xref_->ItemCount(); ++k) {
-        TPdfXrefEntry& entry = xref_->Items(k);
-        entry.byteOffset = static_cast<std::int64_t>(out.size());
-        if (!entry.value || entry.value->ObjectType() != TPdfObjectType::otIndirectObject)
-            throw EPdfInvalidOperation("internal error wrong object type");
-        out += std::to_string(k);
-        out += ' ';
-        out += std::to_string(entry.generationNumber);
-        out += " obj\r\n";
-        entry.value->WriteValueToStream(out);
-        out += "\r\nendobj\r\n";
-    }
+    // Bytes go to the sink in pieces; `handed` counts those already handed over, so that an
+    // offset is `handed` plus what waits in `out`.
+    std::uint64_t handed = 0;
+    TPdfOutput out;
+    out.reserve(2 * kSaveChunk);
+    const auto handOver = [&] {
+        sink(out);
+        handed += out.size();
+        out.clear();
+    };
+    const auto writeObjects = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            xref_->Items(k).byteOffset = static_cast<std::int64_t>(handed + out.size());
+            WriteIndirectObject(out, k);
+            if (out.size() >= kSaveChunk)
+                handOver();
+        }
+    };
 
-    trailer_->SetXrefAddress(static_cast<std::int64_t>(out.size()));
+    out += "%PDF-1.2 \r\n";
+    // The catalog, the information dictionary and the page tree, then the finished objects
+    // from the spool, then the current page and what came with it.
+    writeObjects(1, firstSpooled_);
+    handOver();
+    const std::uint64_t spoolStart = handed;
+    spool_->CopyTo([&](std::string_view bytes) {
+        sink(bytes);
+        handed += bytes.size();
+    });
+    for (std::size_t k = firstSpooled_; k < nextToSpool_; ++k)
+        xref_->Items(k).byteOffset =
+            static_cast<std::int64_t>(spoolStart + spoolOffsets_[k - firstSpooled_]);
+    writeObjects(nextToSpool_, xref_->ItemCount());
+
+    trailer_->SetXrefAddress(static_cast<std::int64_t>(handed + out.size()));
     out += "xref\r\n0 ";
-    out += std::to_string(xref_->ItemCount());
+    AppendPdfInteger(out, static_cast<std::int64_t>(xref_->ItemCount()));
     out += "\r\n";
     for (std::size_t k = 0; k < xref_->ItemCount(); ++k) {
         const TPdfXrefEntry& entry = xref_->Items(k);
-        out += PaddedNumber(entry.byteOffset, 10);
+        appendPadded(out, static_cast<std::uint64_t>(entry.byteOffset), 10);
         out += ' ';
-        out += PaddedNumber(entry.generationNumber, 5);
+        appendPadded(out, static_cast<std::uint64_t>(entry.generationNumber), 5);
         out += ' ';
         out += entry.entryType;
         out += "\r\n";
+        if (out.size() >= kSaveChunk)
+            handOver();
     }
 
     trailer_->Attributes().PdfNumberByName("Size")->SetValue(
         static_cast<std::int32_t>(xref_->ItemCount()));
     trailer_->WriteToStream(out);
-    return out;
+    handOver();
+}
+
+std::string TPdfDoc::SaveToString() {
+    std::string bytes;
+    Save([&](std::string_view piece) { bytes.append(piece); });
+    return bytes;
 }
 
 void TPdfDoc::SaveToStream(std::ostream& stream) {
-    const std::string bytes = SaveToString();
-    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bool failed = false;
+    Save([&](std::string_view piece) {
+        if (failed)
+            return; // a stream that failed once takes nothing more
+        stream.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        failed = !stream;
+    });
 }
 
 } // namespace kestrova::pdf

@@ -2,12 +2,24 @@
 // the font base class, the drawing surface and the document holder `TPdfDoc`.
 //
 // The document's dates (CreationDate, ModDate) come from the clock interface of core/.
+//
+// Memory stays flat however long a document grows: when a page is added, the objects finished
+// since the last page (the previous page, its content stream, fonts first used on it) are
+// written out to the document's spool (PdfSpool.h) and dropped from the object model, so the
+// cross-reference no longer finds them (GetObject gives null). The catalog, the information
+// dictionary and the page tree, which change up to the save, stay in memory with the current
+// page. A save writes the first objects, then the spool, then what is still in memory, so the
+// bytes are those of a document held whole in memory. A save leaves the document open; it can
+// go on and be saved again.
 #pragma once
 
 #include "core/Desktop.h"
+#include "pdf/PdfSpool.h"
 #include "pdf/PdfTypes.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -126,7 +138,7 @@ public:
     void StrokePath();
     void FillPath();
     // Appends the "Tf" line only when font or size differ from the current ones.
-    void SelectFont(const std::string& fontName, float size);
+    void SelectFont(std::string_view fontName, float size);
     // "BT", x y "Td", the text "Tj", "ET".
     void PlaceText(float x, float y, std::string_view text);
 
@@ -140,10 +152,10 @@ public:
     const std::shared_ptr<TPdfDictionary>& Page() const { return page_; }
     const std::shared_ptr<TPdfStream>& Contents() const { return contents_; }
 
-    // Used by the document: makes a page current (null: none) and clears the text state.
+    // Used by the document: makes a page current (null: none) and clears the text state. The
+    // new content stream, when empty, takes over the room of the previous one if nothing else
+    // holds that (its bytes have been written out by then).
     void SetPage(std::shared_ptr<TPdfDictionary> page, std::shared_ptr<TPdfStream> contents);
-    // The bytes of every page's content stream so far, the current page's included.
-    std::size_t ContentBytes() const;
 
 private:
     std::string& Out();
@@ -152,7 +164,6 @@ private:
     TPdfDoc& doc_;
     std::shared_ptr<TPdfDictionary> page_;
     std::shared_ptr<TPdfStream> contents_;
-    std::size_t finishedBytes_ = 0; // of the pages no longer current
     TPdfCanvasAttribute attribute_;
 };
 
@@ -177,14 +188,25 @@ public:
     // No document: "GetCanvas --Document is null".
     TPdfCanvas& GetCanvas();
     // The font of that name, created on first use. No document: "GetFont --document is null.".
-    TPdfFont& GetFont(const std::string& fontName);
-    // Writes the document from the stream's current position. No document: "SaveToStream
-    // --there is no document to save."; no page: "GetPage --the Page is nil". The bytes are
-    // built in memory first and written in one piece; a failing stream is left in its failed
-    // state (or throws, when the caller enabled its exceptions).
+    TPdfFont& GetFont(std::string_view fontName);
+    // Writes the document from the stream's current position, in pieces of some ten kilobytes.
+    // No document: "SaveToStream --there is no document to save."; no page: "GetPage --the Page
+    // is nil"; a spool that failed: its kestrova::IoError (also an object that could not be
+    // written out: its EPdfError). These come before the first byte is written. A failing
+    // stream is left in its failed state (or throws, when the caller enabled its exceptions);
+    // the writing stops at the first piece that fails.
     void SaveToStream(std::ostream& stream);
     // The same bytes as a string.
     std::string SaveToString();
+    // Where the spool's file goes (empty, the default: the system's temporary directory) and
+    // how many bytes of finished objects wait in memory before they go there. Taken by the
+    // next StartDocument.
+    void SetSpoolDirectory(std::filesystem::path directory) {
+        spoolDirectory_ = std::move(directory);
+    }
+    void SetSpoolMemoryLimit(std::size_t bytes) { spoolMemoryLimit_ = bytes; }
+    // Whether the open document's spool has moved bytes to its file (for tests).
+    bool SpoolUsesFile() const { return spool_ && spool_->UsesFile(); }
     // Frees the document and everything in it; the holder stays usable.
     void FreeDoc();
 
@@ -199,8 +221,13 @@ public:
     const TPdfFont& Fonts(std::size_t index) const { return *fonts_.at(index); }
 
 private:
-    TPdfFont& CreateFont(const std::string& fontName);
+    TPdfFont& CreateFont(std::string_view fontName);
     std::string DateText() const;
+    // Writes the objects finished since the last call to the spool and drops them.
+    void SpoolFinishedObjects();
+    // "k g obj", the value, "endobj" of the object registered under k.
+    void WriteIndirectObject(TPdfOutput& out, std::size_t k) const;
+    void Save(const std::function<void(std::string_view)>& sink);
 
     const kestrova::Clock& clock_;
     bool hasDoc_ = false;
@@ -213,6 +240,15 @@ private:
     std::shared_ptr<TPdfDictionary> pages_;
     std::vector<std::unique_ptr<TPdfFont>> fonts_;
     TPdfCanvas canvas_;
+    std::filesystem::path spoolDirectory_;
+    std::size_t spoolMemoryLimit_ = TPdfSpool::kDefaultMemoryLimit;
+    std::unique_ptr<TPdfSpool> spool_;
+    // Objects [firstSpooled_, nextToSpool_) are in the spool, at these offsets in it.
+    std::size_t firstSpooled_ = 0;
+    std::size_t nextToSpool_ = 0;
+    std::vector<std::uint64_t> spoolOffsets_;
+    // A failure while writing out objects, raised by the next save.
+    std::exception_ptr spoolFailure_;
 };
 
 } // namespace kestrova::pdf

@@ -9,6 +9,31 @@ namespace {
 constexpr int kFirstChar = 32;
 constexpr int kLastChar = 255;
 
+std::shared_ptr<TPdfArray> BuildWidthArray(const TPdfWidthTable& widths) {
+    auto array = std::make_shared<TPdfArray>();
+    for (int code = kFirstChar; code <= kLastChar; ++code)
+        array->AddItem(std::make_shared<TPdfNumber>(widths[static_cast<std::size_t>(code)]));
+    return array;
+}
+
+// The width table as the internal array of a font dictionary: built once per table and shared
+// by the fonts of every document, as nothing changes it (a font of each document would
+// otherwise cost some two hundred objects).
+std::shared_ptr<TPdfArray> WidthArray(const TPdfWidthTable& widths) {
+    static const auto arrays = [] {
+        std::map<const TPdfWidthTable*, std::shared_ptr<TPdfArray>> built;
+        for (const TPdfWidthTable* table :
+             {&kCourierWidths, &kCourierBoldWidths, &kCourierObliqueWidths,
+              &kCourierBoldObliqueWidths, &kHelveticaWidths, &kHelveticaBoldWidths,
+              &kHelveticaObliqueWidths, &kHelveticaBoldObliqueWidths, &kTimesRomanWidths,
+              &kTimesBoldWidths, &kTimesItalicWidths, &kTimesBoldItalicWidths})
+            built.emplace(table, BuildWidthArray(*table));
+        return built;
+    }();
+    const auto it = arrays.find(&widths);
+    return it != arrays.end() ? it->second : BuildWidthArray(widths);
+}
+
 std::shared_ptr<TPdfDictionary> BuildFontDictionary(const std::string& baseFont,
                                                     const TPdfWidthTable& widths) {
     auto dict = std::make_shared<TPdfDictionary>();
@@ -19,10 +44,7 @@ std::shared_ptr<TPdfDictionary> BuildFontDictionary(const std::string& baseFont,
     dict->AddItem("LastChar", std::make_shared<TPdfNumber>(kLastChar));
     dict->AddItem("BaseFont", std::make_shared<TPdfName>(baseFont));
     // The width table travels with the dictionary for the writer's own use; not written.
-    auto table = std::make_shared<TPdfArray>();
-    for (int code = kFirstChar; code <= kLastChar; ++code)
-        table->AddItem(std::make_shared<TPdfNumber>(widths[static_cast<std::size_t>(code)]));
-    dict->AddInternalItem("Widths", table);
+    dict->AddInternalItem("Widths", WidthArray(widths));
     return dict;
 }
 

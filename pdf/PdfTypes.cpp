@@ -18,29 +18,45 @@ void appendHexByte(std::string& out, unsigned char byte) {
 
 } // namespace
 
-void AppendPdfNumber(std::string& out, double value) {
+void AppendPdfInteger(std::string& out, std::int64_t value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+char* WritePdfNumber(char* buffer, double value) {
     // Rounded down rather than truncated towards zero: truncation would write -20 as -19.99.
     // For the non-negative operands of the reports both are the same.
-    double scaled = std::floor(value * 100.0 + 0.5);
-    if (std::isnan(scaled))
-        scaled = 0;
-    constexpr double limit = 9.0e15; // far beyond any coordinate, still exact in a double
-    scaled = std::clamp(scaled, -limit, limit);
-    const auto n = static_cast<long long>(scaled);
+    // Far beyond any coordinate, still exact in a double; NaN counts as 0.
+    constexpr double limit = 9.0e15;
+    const double scaled = value * 100.0 + 0.5;
+    long long n = 0;
+    if (scaled >= -limit && scaled <= limit) {
+        // The floor without a call to the library: truncation, one lower below zero.
+        n = static_cast<long long>(scaled);
+        if (static_cast<double>(n) > scaled)
+            --n;
+    } else if (!std::isnan(scaled)) {
+        n = static_cast<long long>(scaled < 0 ? -limit : limit);
+    }
     const unsigned long long magnitude =
         n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
+    char* p = buffer;
     if (n < 0)
-        out += '-';
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude / 100).ptr;
-    out.append(digits, end);
+        *p++ = '-';
+    p = std::to_chars(p, buffer + kPdfNumberMaxChars, magnitude / 100).ptr;
     const auto fraction = static_cast<unsigned>(magnitude % 100);
     if (fraction != 0) {
-        out += '.';
-        out += static_cast<char>('0' + fraction / 10);
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + fraction / 10);
         if (fraction % 10 != 0)
-            out += static_cast<char>('0' + fraction % 10);
+            *p++ = static_cast<char>('0' + fraction % 10);
     }
+    return p;
+}
+
+void AppendPdfNumber(std::string& out, double value) {
+    char digits[kPdfNumberMaxChars];
+    out.append(digits, WritePdfNumber(digits, value));
 }
 
 std::string FormatPdfNumber(double value) {
@@ -131,19 +147,27 @@ void AppendPdfText(std::string& out, std::string_view text) {
     out += ')';
 }
 
-std::string FormatPdfName(std::string_view name) {
-    std::string out = "/";
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool special = byte < '!' || byte > '~' ||
-                             std::string_view("#%()/<>[]{}").find(c) != std::string_view::npos;
-        if (special) {
-            out += '#';
-            appendHexByte(out, byte);
-        } else {
-            out += c;
-        }
+void AppendPdfName(std::string& out, std::string_view name) {
+    out += '/';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const bool special =
+            byte < '!' || byte > '~' ||
+            std::string_view("#%()/<>[]{}").find(name[i]) != std::string_view::npos;
+        if (!special)
+            continue;
+        out.append(name.substr(plain, i - plain));
+        out += '#';
+        appendHexByte(out, byte);
+        plain = i + 1;
     }
+    out.append(name.substr(plain));
+}
+
+std::string FormatPdfName(std::string_view name) {
+    std::string out;
+    AppendPdfName(out, name);
     return out;
 }
 
@@ -165,7 +189,7 @@ void TPdfNull::WriteValueToStream(TPdfOutput& out) const {
 }
 
 void TPdfNumber::WriteValueToStream(TPdfOutput& out) const {
-    out += std::to_string(value_);
+    AppendPdfInteger(out, value_);
 }
 
 void TPdfReal::WriteValueToStream(TPdfOutput& out) const {
@@ -177,7 +201,7 @@ void TPdfText::WriteValueToStream(TPdfOutput& out) const {
 }
 
 void TPdfName::WriteValueToStream(TPdfOutput& out) const {
-    out += FormatPdfName(value_);
+    AppendPdfName(out, value_);
 }
 
 void TPdfArray::WriteValueToStream(TPdfOutput& out) const {
@@ -202,7 +226,7 @@ void TPdfDictionary::WriteValueToStream(TPdfOutput& out) const {
             continue;
         if (!element.value)
             throw EPdfInvalidValue("internal error. wrong object.");
-        out += FormatPdfName(element.key);
+        AppendPdfName(out, element.key);
         out += ' ';
         element.value->WriteValueToStream(out);
         out += "\r\n";
@@ -257,9 +281,9 @@ TPdfVirtualObject::TPdfVirtualObject(int number, int generation)
     : TPdfObject(TPdfObjectType::otVirtualObject, number, generation) {}
 
 void TPdfVirtualObject::WriteValueToStream(TPdfOutput& out) const {
-    out += std::to_string(ObjectNumber());
+    AppendPdfInteger(out, ObjectNumber());
     out += ' ';
-    out += std::to_string(GenerationNumber());
+    AppendPdfInteger(out, GenerationNumber());
     out += " R";
 }
 

@@ -6,7 +6,8 @@
 // TPdfVirtualObject (a reference by number) instead, so the cross-reference is the only owner
 // of indirect objects and the object graph never holds a cycle.
 //
-// Values are written by appending bytes to a std::string, the output buffer of a save.
+// Values are written by appending bytes to a std::string: the output buffer of a save, or the
+// spool a finished page is written to (PdfDoc.h).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,13 @@ using TPdfOutput = std::string;
 std::string FormatPdfNumber(double value);
 // The same appended to `out`, without a text of its own.
 void AppendPdfNumber(std::string& out, double value);
+// An integer in decimal appended to `out` (object numbers, offsets, TPdfNumber values).
+void AppendPdfInteger(std::string& out, std::int64_t value);
+// Room WritePdfNumber needs at most: a sign, 14 digits, the point and two decimals.
+inline constexpr std::size_t kPdfNumberMaxChars = 24;
+// The same written to `buffer` (at least kPdfNumberMaxChars long); returns the end of what was
+// written. For writers that put a whole operator line together before appending it.
+char* WritePdfNumber(char* buffer, double value);
 
 // Text string form: "(" text ")" with ( ) \ escaped by a backslash and CR, LF, TAB,
 // BS, FF written as \r \n \t \b \f; other bytes as they are. A text holding a lead byte of a
@@ -63,6 +71,8 @@ bool IsDbcsLeadByte(unsigned char byte);
 // Name form: "/" and the name, a byte below "!" or above "~" or one of # % ( ) / < > [ ] { }
 // written as "#" and two upper-case hexadecimal digits.
 std::string FormatPdfName(std::string_view name);
+// The same appended to `out`.
+void AppendPdfName(std::string& out, std::string_view name);
 
 enum class TPdfObjectType { otDirectObject, otIndirectObject, otVirtualObject };
 

@@ -444,16 +444,24 @@ void PdfPrint::PdfChartRow(const std::vector<std::string>& times, const std::str
 void PdfPrint::PdfSave(const fs::path& path) {
     if (!HasDocument())
         throw EPdfInvalidOperation("SaveToStream --there is no document to save.");
-    std::string bytes;
+    // Written beside the target and renamed over it: never a half-written report. The
+    // document goes to the file piece by piece, never whole in memory. When the file cannot be
+    // made, written or renamed the document stays current, so the caller may try another place.
+    bool writerFailed = false;
     try {
-        bytes = doc_->SaveToString();
+        kestrova::replaceFileStreamed(path, [&](std::ostream& out) {
+            try {
+                doc_->SaveToStream(out);
+            } catch (...) {
+                writerFailed = true;
+                throw;
+            }
+        });
     } catch (...) {
-        doc_.reset(); // a document that cannot be written is of no further use
+        if (writerFailed)
+            doc_.reset(); // a document that cannot be written is of no further use
         throw;
     }
-    // Written beside the target and renamed over it: never a half-written report. When the
-    // file cannot be made the document stays current, so the caller may try another place.
-    kestrova::replaceFile(path, bytes);
     doc_.reset();
 }
 

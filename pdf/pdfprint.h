@@ -113,10 +113,11 @@ public:
     // Writes the current document to the file and releases it. The bytes go to a temporary
     // file beside the target, which is then renamed over it: a failure never leaves a half
     // written report, and an existing file stays as it was.
-    //  - file cannot be created: kestrova::IoError "Cannot create file "<path>". <system
-    //    error>"; nothing written, the document stays current until the next begin;
-    //  - the writer fails (EPdfError) or writing fails (IoError "Cannot write file
-    //    ..."): the document is released and the error propagates.
+    //  - file cannot be created, written or put in place: kestrova::IoError "Cannot create
+    //    file "<path>". <system error>" (or write, replace); the document stays current until
+    //    the next begin;
+    //  - the writer fails (EPdfError) or its spool failed (IoError naming the spool's file):
+    //    the document is released and the error propagates.
     void PdfSave(const std::filesystem::path& path);
 
     // Layout state, for callers and tests.

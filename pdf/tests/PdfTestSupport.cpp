@@ -2,6 +2,7 @@
 
 #include "pdf/PdfTypes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +22,41 @@ std::vector<TPdfDictionary*> PageDictionaries(TPdfDoc& doc) {
     return pages;
 }
 
+namespace {
+
+// The number that follows `key` in the saved object starting at `offset`; -1 without one.
+long NumberAfter(const std::string& bytes, std::size_t offset, const std::string& key) {
+    const auto end = bytes.find("endobj", offset);
+    const auto at = bytes.find(key, offset);
+    if (at == std::string::npos || at > end)
+        return -1;
+    return std::strtol(bytes.c_str() + at + key.size(), nullptr, 10);
+}
+
+} // namespace
+
 std::vector<std::string> PageContents(TPdfDoc& doc) {
+    // Pages already written out are no longer in the object model: read them back from the
+    // document as saved, through its cross-reference.
+    const std::string bytes = doc.SaveToString();
+    const auto offsetOf = [&](long number) {
+        return static_cast<std::size_t>(
+            doc.Xref().Items(static_cast<std::size_t>(number)).byteOffset);
+    };
     std::vector<std::string> contents;
-    for (auto* page : PageDictionaries(doc)) {
-        const int number = page->ValueByName("Contents")->ObjectNumber();
-        const auto stream = std::dynamic_pointer_cast<TPdfStream>(doc.Xref().GetObject(number));
-        contents.push_back(stream ? stream->Data() : std::string());
+    const auto* kids = doc.Pages()->PdfArrayByName("Kids");
+    for (std::size_t i = 0; i < kids->ItemCount(); ++i) {
+        const long stream =
+            NumberAfter(bytes, offsetOf(kids->Items(i)->ObjectNumber()), "/Contents ");
+        if (stream < 0) {
+            ADD_FAILURE() << "page " << i + 1 << " has no contents";
+            contents.emplace_back();
+            continue;
+        }
+        const std::size_t at = offsetOf(stream);
+        const long length = NumberAfter(bytes, at, "/Length ");
+        const auto data = bytes.find("stream\r\n", at) + 8;
+        contents.push_back(bytes.substr(data, static_cast<std::size_t>(std::max(length, 0L))));
     }
     return contents;
 }

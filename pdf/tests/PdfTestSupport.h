@@ -24,9 +24,10 @@ void ExpectThrowWithMessage(Action action, const std::string& message) {
     }
 }
 
-// The page dictionaries of the open document, in page order.
+// The page dictionaries of the open document, in page order; null for the pages already
+// written out (all but the current one).
 std::vector<TPdfDictionary*> PageDictionaries(TPdfDoc& doc);
-// The content stream bytes of each page.
+// The content stream bytes of each page, read back from the document saved to a string.
 std::vector<std::string> PageContents(TPdfDoc& doc);
 // Lines of a content stream (split at LF).
 std::vector<std::string> ContentLines(const std::string& content);
