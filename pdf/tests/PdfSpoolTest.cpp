@@ -74,6 +74,10 @@ struct SpoolCase {
     bool usesFile;
 };
 
+void PrintTo(const SpoolCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class PdfSpoolLimits : public ::testing::TestWithParam<SpoolCase> {};
 
 TEST_P(PdfSpoolLimits, LongListingSavesToTheSameBytesWhereverItsPagesWaited) {
