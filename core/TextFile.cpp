@@ -113,18 +113,6 @@ void writeAll(const fs::path& file, std::string_view bytes, std::ios::openmode m
     stage(WriteStage::Written, shownAs);
 }
 
-// The last step of a replacement: the whole temporary file takes the place of the old one.
-void renameOver(const fs::path& temporary, const fs::path& file) {
-    std::error_code ec;
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        errno = ec.value();
-        throw makeIoError("replace", file);
-    }
-}
-
 } // namespace
 
 void setWriteHookForTesting(WriteHook hook) {
@@ -140,32 +128,14 @@ void replaceFile(const fs::path& file, std::string_view bytes) {
         fs::remove(temporary, ignored);
         throw;
     }
-    renameOver(temporary, file);
-}
-
-void replaceFileStreamed(const fs::path& file, const std::function<void(std::ostream&)>& write) {
-    const fs::path temporary = temporarySibling(file);
-    try {
-        stage(WriteStage::Open, file);
-        errno = 0;
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw makeIoError("create", file);
-        write(out);
-        out.flush();
-        stage(WriteStage::HalfWritten, file);
-        if (!out)
-            throw makeIoError("write", file);
-        out.close();
-        if (!out)
-            throw makeIoError("write", file);
-        stage(WriteStage::Written, file);
-    } catch (...) {
+    std::error_code ec;
+    fs::rename(temporary, file, ec);
+    if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        throw;
+        errno = ec.value();
+        throw makeIoError("replace", file);
     }
-    renameOver(temporary, file);
 }
 
 FileReplacement::FileReplacement(fs::path file)

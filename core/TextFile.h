@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,13 +35,6 @@ Lines readLines(const std::filesystem::path& file);
 // crash before the rename can leave the temporary file (a hidden name) behind.
 void replaceFile(const std::filesystem::path& file, std::string_view bytes);
 void replaceFileLines(const std::filesystem::path& file, const Lines& lines);
-// The same with the bytes `write` puts into the stream it is given, for files too large to be
-// held in memory first. What `write` raises propagates, and a stream left failed is an IoError
-// ("Cannot write file ..."); either way the temporary file is removed and the old file stays.
-// The stages of the write hook below come before the file is opened, after `write` returned
-// (standing for the half-written file), and with every byte written.
-void replaceFileStreamed(const std::filesystem::path& file,
-                         const std::function<void(std::ostream&)>& write);
 
 // A whole-file replacement written piece by piece, for files too large to build in memory:
 // the pieces go to a temporary file in the same directory, and commit() renames it over the

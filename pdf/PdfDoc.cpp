@@ -402,7 +402,7 @@ TPdfFont& TPdfDoc::CreateFont(std::string_view fontName) {
     return *fonts_.back();
 }
 
-void TPdfDoc::Save(const std::function<void(std::string_view)>& sink) {
+void TPdfDoc::SaveInPieces(const std::function<void(std::string_view)>& sink) {
     if (!hasDoc_)
         throw EPdfInvalidOperation("SaveToStream --there is no document to save.");
     if (!canvas_.HasPage())
@@ -471,13 +471,13 @@ void TPdfDoc::Save(const std::function<void(std::string_view)>& sink) {
 
 std::string TPdfDoc::SaveToString() {
     std::string bytes;
-    Save([&](std::string_view piece) { bytes.append(piece); });
+    SaveInPieces([&](std::string_view piece) { bytes.append(piece); });
     return bytes;
 }
 
 void TPdfDoc::SaveToStream(std::ostream& stream) {
     bool failed = false;
-    Save([&](std::string_view piece) {
+    SaveInPieces([&](std::string_view piece) {
         if (failed)
             return; // a stream that failed once takes nothing more
         stream.write(piece.data(), static_cast<std::streamsize>(piece.size()));

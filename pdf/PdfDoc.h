@@ -189,7 +189,7 @@ public:
     TPdfCanvas& GetCanvas();
     // The font of that name, created on first use. No document: "GetFont --document is null.".
     TPdfFont& GetFont(std::string_view fontName);
-    // Writes the document from the stream's current position, in pieces of some ten kilobytes.
+    // Writes the document from the stream's current position, in pieces of some 32 KiB.
     // No document: "SaveToStream --there is no document to save."; no page: "GetPage --the Page
     // is nil"; a spool that failed: its kestrova::IoError (also an object that could not be
     // written out: its EPdfError). These come before the first byte is written. A failing
@@ -198,6 +198,9 @@ public:
     void SaveToStream(std::ostream& stream);
     // The same bytes as a string.
     std::string SaveToString();
+    // The same bytes handed to `write` in pieces, for writers of files; what `write` raises
+    // propagates and ends the save.
+    void SaveInPieces(const std::function<void(std::string_view)>& write);
     // Where the spool's file goes (empty, the default: the system's temporary directory) and
     // how many bytes of finished objects wait in memory before they go there. Taken by the
     // next StartDocument.
@@ -227,7 +230,6 @@ private:
     void SpoolFinishedObjects();
     // "k g obj", the value, "endobj" of the object registered under k.
     void WriteIndirectObject(TPdfOutput& out, std::size_t k) const;
-    void Save(const std::function<void(std::string_view)>& sink);
 
     const kestrova::Clock& clock_;
     bool hasDoc_ = false;

@@ -447,21 +447,23 @@ void PdfPrint::PdfSave(const fs::path& path) {
     // Written beside the target and renamed over it: never a half-written report. The
     // document goes to the file piece by piece, never whole in memory. When the file cannot be
     // made, written or renamed the document stays current, so the caller may try another place.
-    bool writerFailed = false;
+    kestrova::FileReplacement file(path);
+    bool fileFailed = false;
     try {
-        kestrova::replaceFileStreamed(path, [&](std::ostream& out) {
+        doc_->SaveInPieces([&](std::string_view piece) {
             try {
-                doc_->SaveToStream(out);
+                file.write(piece);
             } catch (...) {
-                writerFailed = true;
+                fileFailed = true;
                 throw;
             }
         });
     } catch (...) {
-        if (writerFailed)
+        if (!fileFailed)
             doc_.reset(); // a document that cannot be written is of no further use
         throw;
     }
+    file.commit();
     doc_.reset();
 }
 
