@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fstream>
@@ -12,14 +13,13 @@
 namespace kestrova {
 namespace fs = std::filesystem;
 
-Lines splitLines(std::string_view bytes) {
-    Lines lines;
+void forEachLine(std::string_view bytes, const std::function<void(std::string_view)>& line) {
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
         const char c = bytes[i];
         if (c == '\r' || c == '\n') {
-            lines.emplace_back(bytes.substr(start, i - start));
+            line(bytes.substr(start, i - start));
             i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2u : 1u;
             start = i;
         } else {
@@ -27,7 +27,12 @@ Lines splitLines(std::string_view bytes) {
         }
     }
     if (start < bytes.size())
-        lines.emplace_back(bytes.substr(start));
+        line(bytes.substr(start));
+}
+
+Lines splitLines(std::string_view bytes) {
+    Lines lines;
+    forEachLine(bytes, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -71,6 +76,38 @@ std::string readFileBytes(const fs::path& file) {
 
 Lines readLines(const fs::path& file) {
     return splitLines(readFileBytes(file));
+}
+
+std::size_t countLines(const fs::path& file, std::size_t atMost) {
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw makeIoError("open", file);
+    std::size_t count = 0;
+    bool afterCr = false; // an LF right after a CR ends no second line
+    bool inLine = false;  // characters since the last line end
+    char buffer[65536];
+    while (count < atMost && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
+        const auto got = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < got; ++i) {
+            const char c = buffer[i];
+            if (c == '\n' && afterCr) {
+                afterCr = false;
+            } else if (c == '\r' || c == '\n') {
+                ++count;
+                afterCr = c == '\r';
+                inLine = false;
+            } else {
+                afterCr = false;
+                inLine = true;
+            }
+        }
+    }
+    if (in.bad() || (count < atMost && !in.eof()))
+        throw makeIoError("read", file);
+    if (inLine && in.eof())
+        ++count;
+    return std::min(count, atMost);
 }
 
 namespace {

@@ -16,6 +16,9 @@ using Lines = std::vector<std::string>;
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// Calls `line` with each line of a file's bytes, by the rules of splitLines, without copying.
+void forEachLine(std::string_view bytes, const std::function<void(std::string_view)>& line);
+
 // Splits a file's bytes into lines. An empty text has no lines; a text that ends with a line
 // end has no empty line after it.
 Lines splitLines(std::string_view bytes);
@@ -29,6 +32,9 @@ bool directoryExists(const std::filesystem::path& dir);
 // Whole-file access. Failures raise IoError.
 std::string readFileBytes(const std::filesystem::path& file);
 Lines readLines(const std::filesystem::path& file);
+// How many lines readLines() would give, counted up to `atMost` only, so that a large file is
+// read no further than needed and never held whole.
+std::size_t countLines(const std::filesystem::path& file, std::size_t atMost);
 
 // Replaces the file with these bytes: written to a temporary file in the same directory, then
 // renamed over the old one, so a crash leaves the old or the new file, never half of one. A

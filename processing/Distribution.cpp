@@ -5,10 +5,10 @@
 
 namespace kestrova {
 
-void Buckets::addUnknown(const std::string* unit, const std::string& line) {
+void Buckets::addUnknown(std::string* unit, std::string& line) {
     if (unit)
-        unknown().push_back(*unit);
-    unknown().push_back(line);
+        unknown().push_back(std::move(*unit));
+    unknown().push_back(std::move(line));
 }
 
 Distribution::Distribution(const std::vector<std::string>& sites) {
@@ -46,6 +46,19 @@ void Distribution::place(std::size_t position, const std::string* unit, const st
     if (unit)
         bucket.push_back(*unit);
     bucket.push_back(line);
+}
+
+void Distribution::placeAll(const std::vector<SiteIndex::Occurrence>& occurrences,
+                            std::string* unit, std::string& line, Buckets& buckets) {
+    for (std::size_t i = 0; i + 1 < occurrences.size(); ++i)
+        place(static_cast<std::size_t>(occurrences[i].position), unit, line, buckets);
+    if (occurrences.empty())
+        return;
+    Lines& bucket =
+        buckets.at(target(static_cast<std::size_t>(occurrences.back().position), buckets));
+    if (unit)
+        bucket.push_back(std::move(*unit));
+    bucket.push_back(std::move(line));
 }
 
 } // namespace kestrova

@@ -5,6 +5,7 @@
 // clockings. Standard library only.
 #pragma once
 
+#include "core/SiteIndex.h"
 #include "core/TextFile.h"
 
 #include <cstddef>
@@ -27,8 +28,8 @@ public:
     const Lines& at(std::size_t index) const { return buckets_.at(index); }
     Lines& unknown() { return buckets_.back(); }
     const Lines& unknown() const { return buckets_.back(); }
-    // A clocking of no site, after its unit record (if any).
-    void addUnknown(const std::string* unit, const std::string& line);
+    // A clocking of no site, after its unit record (if any); both are taken.
+    void addUnknown(std::string* unit, std::string& line);
 
     // The unknown bucket becomes the bucket of a site appended at its position, and a new
     // unknown bucket follows it.
@@ -50,6 +51,10 @@ public:
     // Appends the unit record (if any) and the clocking to the bucket of one occurrence.
     void place(std::size_t position, const std::string* unit, const std::string& line,
                Buckets& buckets);
+    // The same for every occurrence of a clocking: copies to all but the last, which takes the
+    // lines, so that an upload's lines are not held twice.
+    void placeAll(const std::vector<SiteIndex::Occurrence>& occurrences, std::string* unit,
+                  std::string& line, Buckets& buckets);
 
 private:
     std::vector<bool> common_;

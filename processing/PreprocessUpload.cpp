@@ -36,14 +36,14 @@ void PreprocessUpload(ProgramContext& context, MainState& state, const fs::path&
     Distribution distribution(sites);
     std::vector<SiteIndex::Occurrence> matches;
 
-    const UploadFile upload = readUploadFile(uploadFile);
+    UploadFile upload = readUploadFile(uploadFile);
     UploadVisitor visitor;
     visitor.onLine = [&] {
         gauge.advance();
         context.desktop.events.processEvents();
     };
     visitor.onHeader = [](std::string_view) {};
-    visitor.onClocking = [&](const std::string* unit, const std::string& line) {
+    visitor.onClocking = [&](std::string* unit, std::string& line) {
         switch (classifyClocking(context.siteIndex, sites.size(), line, matching, matches)) {
         case ClockingClass::Unknown:
             // Special records of no site name nothing that could be stored.
@@ -54,14 +54,14 @@ void PreprocessUpload(ProgramContext& context, MainState& state, const fs::path&
         case ClockingClass::CorruptOfSites:
             return;
         case ClockingClass::OfSites:
-            for (const auto& match : matches)
-                distribution.place(static_cast<std::size_t>(match.position), unit, line, buckets);
+            distribution.placeAll(matches, unit, line, buckets);
             return;
         }
     };
     readUpload(upload.lines, {kUploadUnitRecordMinimum, false}, visitor);
     gauge.setMaximum(gauge.position() + 100);
     markUploadDone(uploadFile, upload);
+    upload.lines = Lines(); // every line is in a bucket now
 
     // The sink every day-file write starts from; existing installations keep it.
     replaceFile(resolveInDirectory(context.programDir, "empty.txt"), "");

@@ -51,7 +51,7 @@ public:
         summary_.corrupt.assign(sites.size(), 0);
     }
 
-    UploadSummary run(const Lines& lines) {
+    UploadSummary run(Lines& lines) {
         UploadVisitor visitor;
         visitor.onLine = [this] {
             gauge_.advance();
@@ -63,15 +63,13 @@ public:
             summary_.identText = identText(header);
             summary_.combined = isReportRequest(header);
         };
-        visitor.onClocking = [this](const std::string* unit, const std::string& line) {
-            clocking(unit, line);
-        };
+        visitor.onClocking = [this](std::string* unit, std::string& line) { clocking(unit, line); };
         readUpload(lines, {kReportUnitRecordMinimum, true}, visitor);
         return std::move(summary_);
     }
 
 private:
-    void clocking(const std::string* unit, const std::string& line) {
+    void clocking(std::string* unit, std::string& line) {
         switch (classifyClocking(s_.context.siteIndex, buckets_.siteCount(), line, s_.matching,
                                  matches_)) {
         case ClockingClass::Unknown:
@@ -89,7 +87,7 @@ private:
         }
     }
 
-    void placeOfSites(const std::string* unit, const std::string& line) {
+    void placeOfSites(std::string* unit, std::string& line) {
         // Both tests look at the clocking once, against the clocking before it in the upload:
         // a checkpoint listed by several sites is one touch, and each of those sites reports it.
         const bool duplicate = isDuplicateClocking(line, previous_);
@@ -103,8 +101,7 @@ private:
         if (duplicate && removeDuplicates_)
             return;
         previous_ = line;
-        for (const auto& match : matches_)
-            distribution_.place(static_cast<std::size_t>(match.position), unit, line, buckets_);
+        distribution_.placeAll(matches_, unit, line, buckets_);
     }
 
     ProcessingServices& s_;
@@ -351,11 +348,12 @@ ProcessResult ProcessUpload(ProcessingServices& services, const fs::path& upload
     Buckets buckets(sites.size());
     gauge.start(4000);
 
-    const UploadFile upload = readUploadFile(uploadFile);
+    UploadFile upload = readUploadFile(uploadFile);
     const UploadSummary summary =
         DistributionPass(services, sites, buckets, gauge).run(upload.lines);
     gauge.setMaximum(gauge.position() + 100);
     markUploadDone(uploadFile, upload);
+    upload.lines = Lines(); // every line that is reported is in a bucket now
 
     if (!buckets.unknown().empty() && !c.settings.get().discardUnknownCheckpoints) {
         UnknownCheckpointPlacement placement(c, buckets);

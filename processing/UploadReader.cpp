@@ -21,13 +21,13 @@ bool isGapMarker(std::string_view line) {
 
 } // namespace
 
-void readUpload(const Lines& lines, const UploadReadRules& rules, const UploadVisitor& visitor) {
+void readUpload(Lines& lines, const UploadReadRules& rules, const UploadVisitor& visitor) {
     const auto skipped = [&](const std::string& line) {
         return rules.skipGapMarkers && isGapMarker(line);
     };
     std::size_t next = 0;
     while (next < lines.size()) {
-        const std::string* line = &lines[next++];
+        std::string* line = &lines[next++];
         if (skipped(*line))
             continue;
         if (visitor.onLine)
@@ -44,7 +44,7 @@ void readUpload(const Lines& lines, const UploadReadRules& rules, const UploadVi
         }
         if (isDoneMarker(*line))
             continue;
-        const std::string* unit = nullptr;
+        std::string* unit = nullptr;
         if (isUnitRecord(*line, rules.unitRecordMinimum)) {
             // A unit record names the clocking after it; with none after it (end of file, or the
             // Done marker) it names nothing and is dropped.
@@ -69,11 +69,12 @@ UploadFile readUploadFile(const std::filesystem::path& file) {
     const std::string bytes = readFileBytes(file);
     UploadFile upload{splitLines(bytes)};
     upload.endsWithLineEnd = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
+    upload.endsWithDone = endsWithDoneMarker(upload.lines);
     return upload;
 }
 
 void markUploadDone(const std::filesystem::path& file, const UploadFile& upload) {
-    if (endsWithDoneMarker(upload.lines))
+    if (upload.endsWithDone)
         return;
     std::string marker = upload.endsWithLineEnd ? std::string() : std::string(kLineEnd);
     marker += kDoneMarker;

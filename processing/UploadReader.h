@@ -24,11 +24,12 @@ struct UploadVisitor {
     // Called once for each line taken from the top of the loop (the gauge's step).
     std::function<void()> onLine;
     std::function<void(std::string_view header)> onHeader;
-    // A clocking line with the unit record before it, or null.
-    std::function<void(const std::string* unit, const std::string& line)> onClocking;
+    // A clocking line with the unit record before it, or null. The walk never looks at either
+    // again, so the visitor may take them (move them away).
+    std::function<void(std::string* unit, std::string& line)> onClocking;
 };
 
-void readUpload(const Lines& lines, const UploadReadRules& rules, const UploadVisitor& visitor);
+void readUpload(Lines& lines, const UploadReadRules& rules, const UploadVisitor& visitor);
 
 // Whether the file's last line is the Done marker (processing appends one otherwise).
 bool endsWithDoneMarker(const Lines& lines);
@@ -42,6 +43,8 @@ namespace kestrova {
 struct UploadFile {
     Lines lines;
     bool endsWithLineEnd = true;
+    // Whether the last line is the Done marker, as read (the walk may take the lines later).
+    bool endsWithDone = false;
 };
 
 UploadFile readUploadFile(const std::filesystem::path& file);

@@ -41,20 +41,21 @@ bool inWindow(const LocalDateTime& t, const Window& w) {
 
 // A clocking of a bucket with its time, once read.
 struct TimedLine {
-    const std::string* line;
+    std::string_view line;
     LocalDateTime time;
     bool repeat;
 };
 
 // Equal in every character after the lead field: the same touch stored twice.
-bool isRepeat(const std::string& line, const std::string& remembered) {
-    return std::string_view(line).substr(6) == std::string_view(remembered).substr(6);
+bool isRepeat(std::string_view line, std::string_view remembered) {
+    return line.substr(6) == remembered.substr(6);
 }
 
-std::vector<TimedLine> readBucket(ProgramContext& context, const Lines& bucket) {
+std::vector<TimedLine> readBucket(ProgramContext& context,
+                                  const CheckpointBuckets::Bucket& bucket) {
     std::vector<TimedLine> timed;
-    const std::string* remembered = nullptr;
-    for (const std::string& line : bucket) {
+    std::optional<std::string_view> remembered;
+    for (const std::string_view line : bucket) {
         if (line.size() < kShortestShiftLine)
             continue;
         const auto time = clockingTime(line);
@@ -62,8 +63,8 @@ std::vector<TimedLine> readBucket(ProgramContext& context, const Lines& bucket) 
             context.desktop.dialogs.showInformation(context.messages.MessageText(160));
             continue;
         }
-        timed.push_back({&line, *time, remembered && isRepeat(line, *remembered)});
-        remembered = &line;
+        timed.push_back({line, *time, remembered && isRepeat(line, *remembered)});
+        remembered = line;
     }
     return timed;
 }
@@ -135,8 +136,8 @@ bool inShiftWindow(const LocalDateTime& time, const LocalDateTime& day, Shift sh
 void SelectShifts(ProgramContext& context, const ReportRequest& request,
                   const OverviewOptions& options) {
     const auto checkpoints = loadReportCheckpoints(context.programDir, request.site());
-    const Lines requestLines = readLines(request.requestFile());
-    const CheckpointBuckets buckets(checkpoints, requestLines);
+    const std::string requestBytes = readFileBytes(request.requestFile());
+    const CheckpointBuckets buckets(checkpoints, requestBytes);
 
     std::vector<std::vector<TimedLine>> timed(checkpoints.size());
     std::vector<std::size_t> cursor(checkpoints.size(), 0);
@@ -160,7 +161,7 @@ void SelectShifts(ProgramContext& context, const ReportRequest& request,
                 ++at;
             for (; at < lines.size() && lines[at].time < window.to; ++at) {
                 if (!lines[at].repeat)
-                    out.write(*lines[at].line);
+                    out.write(lines[at].line);
             }
             context.desktop.events.processEvents();
         }

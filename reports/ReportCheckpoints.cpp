@@ -5,6 +5,7 @@
 #include "core/FileNames.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace kestrova {
 
@@ -36,22 +37,22 @@ bool sameCheckpointId(std::string_view a, std::string_view b) {
 }
 
 CheckpointBuckets::CheckpointBuckets(const std::vector<ReportCheckpoint>& checkpoints,
-                                     const Lines& requestLines) {
+                                     std::string_view requestBytes) {
     std::unordered_map<std::string, std::size_t> byId;
     owner_.resize(checkpoints.size());
     buckets_.resize(checkpoints.size());
     for (std::size_t k = 0; k < checkpoints.size(); ++k)
         owner_[k] = byId.try_emplace(toUpperAscii(checkpoints[k].id), k).first->second;
     std::string key;
-    for (std::size_t i = 1; i < requestLines.size(); ++i) {
-        const std::string& line = requestLines[i];
-        if (line.size() < kShortestBucketLine)
-            continue;
-        key = toUpperAscii(std::string_view(line).substr(6, 6));
+    bool heading = true;
+    forEachLine(requestBytes, [&](std::string_view line) {
+        if (std::exchange(heading, false) || line.size() < kShortestBucketLine)
+            return;
+        key = toUpperAscii(line.substr(6, 6));
         const auto found = byId.find(key);
         if (found != byId.end())
             buckets_[found->second].push_back(line);
-    }
+    });
 }
 
 } // namespace kestrova

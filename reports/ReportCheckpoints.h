@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrova {
@@ -26,19 +27,23 @@ std::vector<ReportCheckpoint> loadReportCheckpoints(const std::filesystem::path&
 // Ids compare without regard to case, as the bucket files they once were named.
 bool sameCheckpointId(std::string_view a, std::string_view b);
 
-// The clockings of a request file (its first line passed over) regrouped by checkpoint: every
-// line longer than 12 characters goes to the bucket of its columns 7-12. Lines of ids the list
-// does not hold are dropped: no reader asks for them.
+// The clockings of a request file's bytes (its first line passed over) regrouped by checkpoint:
+// every line longer than 12 characters goes to the bucket of its columns 7-12. Lines of ids the
+// list does not hold are dropped: no reader asks for them. The buckets hold views of the bytes,
+// which must outlive them: a year of clockings is held once.
 class CheckpointBuckets {
 public:
-    CheckpointBuckets(const std::vector<ReportCheckpoint>& checkpoints, const Lines& requestLines);
+    using Bucket = std::vector<std::string_view>;
+
+    CheckpointBuckets(const std::vector<ReportCheckpoint>& checkpoints,
+                      std::string_view requestBytes);
     // The bucket of the k-th checkpoint (list order); a repeated id shares the first one's.
-    const Lines& bucket(std::size_t k) const { return buckets_[owner_[k]]; }
+    const Bucket& bucket(std::size_t k) const { return buckets_[owner_[k]]; }
     // Whether a later entry of the list repeats an earlier id (its bucket is taken once).
     bool isRepeat(std::size_t k) const { return owner_[k] != k; }
 
 private:
-    std::vector<Lines> buckets_;
+    std::vector<Bucket> buckets_;
     std::vector<std::size_t> owner_;
 };
 

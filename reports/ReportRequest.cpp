@@ -126,7 +126,7 @@ void ReportRequest::SelectRange() {
 
 void ReportRequest::SortByCheckpoint(bool pointFilter, const std::string& selectorText) {
     const auto checkpoints = loadReportCheckpoints(c_.programDir, site_);
-    const Lines request = readLines(requestFile());
+    const std::string request = readFileBytes(requestFile());
     const CheckpointBuckets buckets(checkpoints, request);
     const std::string selected = selectedPointId(selectorText);
 
@@ -157,7 +157,7 @@ ProcessResult ReportRequest::HandOver(ProcessingServices& services, bool pointFi
 Completion ReportRequest::CheckCompletion() {
     std::size_t count = 0;
     try {
-        count = readLines(requestFile()).size();
+        count = countLines(requestFile(), 3);
     } catch (const IoError&) {
         count = 0;
     }

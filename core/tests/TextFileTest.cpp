@@ -29,6 +29,15 @@ TEST_P(SplitLines, TakesEveryLineEndAndAnUnendedLastLine) {
     EXPECT_EQ(splitLines(GetParam().bytes), GetParam().lines);
 }
 
+// Counting from the file gives the number of lines splitting gives, or the limit.
+TEST_P(SplitLines, CountsWhatItSplits) {
+    TempDir dir;
+    writeFile(dir / "a.txt", GetParam().bytes);
+    const std::size_t lines = GetParam().lines.size();
+    EXPECT_EQ(countLines(dir / "a.txt", 100), lines);
+    EXPECT_EQ(countLines(dir / "a.txt", 1), std::min<std::size_t>(lines, 1));
+}
+
 INSTANTIATE_TEST_SUITE_P(LineEnds, SplitLines,
                          ::testing::Values(SplitCase{"Empty", "", {}},
                                            SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
@@ -37,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, SplitLines,
                                            SplitCase{"Mixed", "a\r\n\nb\rc", {"a", "", "b", "c"}},
                                            SplitCase{"EmptyLines", "\r\n\r\n", {"", ""}},
                                            SplitCase{"NoEnd", "only", {"only"}},
-                                           SplitCase{"HighBytes", "caf\xe9\r\n", {"caf\xe9"}}),
+                                           SplitCase{"HighBytes", "caf\xe9\r\n", {"caf\xe9"}},
+                                           SplitCase{"CrLfAcrossReadBlocks",
+                                                     std::string(65535, 'x') + "\r\ny\r\r\n",
+                                                     {std::string(65535, 'x'), "y", ""}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TextFile, WritesCrLfAndKeepsBytes) {
@@ -101,6 +113,12 @@ TEST(FileReplacement, OneNeverCommittedKeepsTheOldFileAndLeavesNothingBehind) {
     EXPECT_EQ(readFile(dir / "a.txt"), "old\r\n");
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"a.txt"});
     EXPECT_THROW(FileReplacement(dir / "missing" / "a.txt"), IoError);
+}
+
+TEST(TextFile, CountingAMissingFileOrADirectoryIsAnIoError) {
+    TempDir dir;
+    EXPECT_THROW(countLines(dir / "absent.txt", 3), IoError);
+    EXPECT_THROW(countLines(dir.path(), 3), IoError);
 }
 
 TEST(TextFile, AppendCreatesThenAppends) {

@@ -84,7 +84,7 @@ TEST(UploadLine, DuplicateIsSameCheckpointDateHourAndAMinuteStepOfZeroOrOne) {
 }
 
 // The walk of the reader, recorded as "U+S" pairs.
-std::vector<std::string> walk(const Lines& lines, UploadReadRules rules,
+std::vector<std::string> walk(Lines lines, UploadReadRules rules,
                               std::vector<std::string>* headers = nullptr) {
     std::vector<std::string> seen;
     UploadVisitor visitor;
@@ -92,7 +92,7 @@ std::vector<std::string> walk(const Lines& lines, UploadReadRules rules,
         if (headers)
             headers->emplace_back(header);
     };
-    visitor.onClocking = [&](const std::string* unit, const std::string& line) {
+    visitor.onClocking = [&](std::string* unit, std::string& line) {
         seen.push_back((unit ? *unit + "+" : std::string()) + line);
     };
     readUpload(lines, rules, visitor);
