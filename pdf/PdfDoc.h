@@ -41,6 +41,7 @@ class TPdfXref : public TPdfObjectMgr {
 public:
     TPdfXref();
     void AddObject(const TPdfObjectPtr& object) override;
+    // Null also for an object the document has written out to its spool.
     TPdfObjectPtr GetObject(int number) const override;
 
     std::size_t ItemCount() const { return entries_.size(); }
