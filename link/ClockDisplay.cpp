@@ -4,6 +4,7 @@
 //   34 v0 v1 v2 v3 ck                  seconds clock value, little-endian, signed
 #include "link/CommsSession.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace kestrova {
@@ -66,8 +67,10 @@ void CommsSession::showClockBcd(ByteView b) {
                                                "." + hexByte(b[7]));
     }
     const std::string ident = s_.state.batonIdent();
+    // Four hexadecimal digits, as identification stored them; read at every watching pass.
+    const std::string versionText = s_.state.batonVersion();
     unsigned version = 0;
-    std::sscanf(s_.state.batonVersion().c_str(), "%x", &version);
+    std::from_chars(versionText.data(), versionText.data() + versionText.size(), version, 16);
     const std::string shown = version > 0x2715 && identNameIs({"Kest"}) && b[8] != 0
                                   ? ident + "   Dly : " + std::to_string(b[8])
                                   : ident;

@@ -81,13 +81,12 @@ void CommsSession::parseUntilDeadline() {
 // report, noise, a lost byte) is looked at a few characters later at most, and the reply
 // deadline is the same.
 void CommsSession::waitForReplyBytes(std::uint64_t deadlineMs) {
-    std::size_t bytes = std::max<std::size_t>(framer_.awaited(), 1);
-    std::uint64_t until = deadlineMs;
-    if (replyBytesDue_ > bytes && now() < replyBytesDueByMs_) {
-        bytes = replyBytesDue_;
-        until = std::min(deadlineMs, replyBytesDueByMs_);
-    }
-    s_.port.waitForInput(until, bytes, stop_);
+    const std::size_t bytes = std::max<std::size_t>(framer_.awaited(), 1);
+    if (replyBytesDue_ > bytes && now() < replyBytesDueByMs_)
+        s_.port.waitForAnswer(replyBytesLandMs_, std::min(deadlineMs, replyBytesDueByMs_),
+                              replyBytesDue_, stop_);
+    else
+        s_.port.waitForInput(deadlineMs, bytes, stop_);
 }
 
 void CommsSession::send(Bytes frame) {
@@ -113,11 +112,14 @@ void CommsSession::writeTxBuf() {
 }
 
 // The frame leaves a character at a time, each byte comes back a character later, and the
-// reply follows the echo once the baton has answered.
+// reply follows the echo once the baton has answered: the last of them lands a character more
+// after the sending began than they number, and a character on is allowed for the baton.
 void CommsSession::expectReplyTo(ByteView frame) {
     replyBytesDue_ = echoAndReplyBytes(frame);
-    const std::uint64_t lineUs = (replyBytesDue_ + 1) * kCharacterUs + 1000 - 1;
-    replyBytesDueByMs_ = now() + lineUs / 1000 + kBatonAnswerMs;
+    const std::uint64_t start = now();
+    replyBytesLandMs_ = start + ((replyBytesDue_ + 2) * kCharacterUs + 999) / 1000;
+    replyBytesDueByMs_ =
+        start + ((replyBytesDue_ + 1) * kCharacterUs + 999) / 1000 + kBatonAnswerMs;
 }
 
 void CommsSession::sendRaw(std::string_view text) {

@@ -165,6 +165,7 @@ private:
     // What the line should still bring back for the last frame sent (its echo and the reply's
     // bytes), and the time by which all of it can have crossed the line; see waitForReplyBytes.
     std::size_t replyBytesDue_ = 0;
+    std::uint64_t replyBytesLandMs_ = 0; // when they should all be in
     std::uint64_t replyBytesDueByMs_ = 0;
     Bytes txBuf_;
     std::optional<std::uint16_t> sizeReply_; // the last accepted size reply's value

@@ -360,4 +360,12 @@ void NetworkPort::waitForInput(std::uint64_t deadlineMs, std::size_t bytes, std:
         clock_.sleepUntil(deadlineMs, stop);
 }
 
+// Input that lands meanwhile waits in the device until the answer can be complete.
+void NetworkPort::waitForAnswer(std::uint64_t notBeforeMs, std::uint64_t deadlineMs,
+                                std::size_t bytes, std::stop_token stop) {
+    if (fd_ >= 0 && wake_.fd() >= 0 && inputCount() < bytes)
+        wake_.pauseUntil(clock_, std::min(notBeforeMs, deadlineMs), stop);
+    waitForInput(deadlineMs, bytes, stop);
+}
+
 } // namespace kestrova

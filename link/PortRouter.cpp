@@ -68,4 +68,12 @@ void PortRouter::waitForInput(std::uint64_t deadlineMs, std::size_t bytes, std::
         clock_.sleepUntil(deadlineMs, stop);
 }
 
+void PortRouter::waitForAnswer(std::uint64_t notBeforeMs, std::uint64_t deadlineMs,
+                               std::size_t bytes, std::stop_token stop) {
+    if (current_ != nullptr)
+        current_->waitForAnswer(notBeforeMs, deadlineMs, bytes, stop);
+    else
+        clock_.sleepUntil(deadlineMs, stop);
+}
+
 } // namespace kestrova

@@ -29,6 +29,8 @@ public:
     bool setDtr(bool on) override;
     bool setBreak(bool on) override;
     void waitForInput(std::uint64_t deadlineMs, std::size_t bytes, std::stop_token stop) override;
+    void waitForAnswer(std::uint64_t notBeforeMs, std::uint64_t deadlineMs, std::size_t bytes,
+                       std::stop_token stop) override;
 
     // The device the current name resolved to.
     const std::string& device() const { return device_; }

@@ -52,6 +52,13 @@ public:
         }
     }
 
+    // Sleeps until `untilMs`; only a stop ends it sooner.
+    void pauseUntil(const LinkClock& clock, std::uint64_t untilMs, std::stop_token stop) const {
+        const Armed onStop = arm(std::move(stop));
+        while (sleepFor(clock, untilMs, untilMs)) {
+        }
+    }
+
 private:
     // Sleeps `ms` but not past the deadline; false when there was nothing to sleep or a stop
     // ended it, true when the caller should look again.

@@ -35,6 +35,8 @@ public:
     bool setDtr(bool on) override;
     bool setBreak(bool on) override;
     void waitForInput(std::uint64_t deadlineMs, std::size_t bytes, std::stop_token stop) override;
+    void waitForAnswer(std::uint64_t notBeforeMs, std::uint64_t deadlineMs, std::size_t bytes,
+                       std::stop_token stop) override;
 
 private:
     void lost();

@@ -316,6 +316,21 @@ TEST(NetworkPortWait, AStopEndsTheWaitBeforeItsDeadline) {
     EXPECT_TRUE(port.isOpen());
 }
 
+// After a command the port is told when its answer can be complete and sleeps until then, not
+// waking for the first byte, which waits for it.
+TEST(NetworkPortWait, SleepsUntilTheAnswerCanBeComplete) {
+    ScriptedServer server(
+        true, concat({kBaud, kDataSize, kParity, kTwoStopBits, kNoFlowControl, kPurged, {0x03}}));
+    SteadyLinkClock clock;
+    NetworkPort port(clock);
+    port.setPort(address(server.port));
+    ASSERT_TRUE(port.open());
+    const std::uint64_t start = clock.nowMs();
+    port.waitForAnswer(start + 150, start + 5'000, 2, {});
+    EXPECT_GE(clock.nowMs(), start + 150);
+    EXPECT_EQ(Bytes{0x03}, port.read(2));
+}
+
 // python3-serial's server in front of a loop-back device.
 class LoopDeviceServer : public ::testing::Test {
 protected:

@@ -431,5 +431,74 @@ TEST(SessionWaitTest, AnIdButtonInsteadOfTheClockReplyIsReadAtOnce) {
     EXPECT_LE(readAfterNs[0], std::int64_t{40'000'000});
 }
 
+// The station's port, noting for every wait after a command the time by which the port was told
+// the answer could be complete, and when its last byte in fact landed.
+class AnswerTimes : public testing::WriteLog {
+public:
+    AnswerTimes(SerialPort& port, const sim::SimStation& station)
+        : WriteLog(port), station_(station) {}
+    std::vector<std::pair<std::uint64_t, std::int64_t>> hintAndLandingNs;
+
+    void waitForAnswer(std::uint64_t notBeforeMs, std::uint64_t deadlineMs, std::size_t bytes,
+                       std::stop_token stop) override {
+        WriteLog::waitForInput(deadlineMs, bytes, stop);
+        if (inputCount() >= bytes)
+            hintAndLandingNs.emplace_back(notBeforeMs, station_.lastByteToPcNs());
+    }
+
+private:
+    const sim::SimStation& station_;
+};
+
+// A tty learns of input only as it lands: after a clock read it is told to sleep until the echo
+// and the reply can all have crossed the line, so that it wakes once for them; the time told is
+// never before the last of them lands, and not long after.
+TEST(SessionWaitTest, ThePortIsToldWhenTheClockReplyCanBeIn) {
+    for (const std::string name : {"KEST0001", "KesC0001"}) {
+        SCOPED_TRACE(name);
+        LinkHarness local;
+        AnswerTimes port(local.router, local.station);
+        local.station.at(5'000, [&] { local.station.placeBaton(batonWith(name, {{14, 1}})); });
+        local.run(port, 12'000);
+
+        ASSERT_EQ(local.messages.MessageText(12), local.state.statusText());
+        ASSERT_GE(port.hintAndLandingNs.size(), 100U);
+        for (const auto& [hintMs, landingNs] : port.hintAndLandingNs) {
+            const std::int64_t hintNs = static_cast<std::int64_t>(hintMs) * 1'000'000;
+            EXPECT_GE(hintNs, landingNs);
+            EXPECT_LE(hintNs - landingNs, std::int64_t{3'000'000});
+        }
+    }
+}
+
+struct DelayShownRow {
+    const char* name;
+    std::array<std::uint8_t, 2> version;
+    std::uint8_t delay;
+    std::string shownId;
+};
+
+class CheckpointDelayShown : public ::testing::TestWithParam<DelayShownRow> {};
+
+// A watched Kest baton of a version after 2715 shows its checkpoint delay beside its id.
+TEST_P(CheckpointDelayShown, BesideTheIdOfAWatchedBaton) {
+    LinkHarness local;
+    SimBaton baton = batonWith("Kest0001", {{2, 1}});
+    baton.version = GetParam().version;
+    baton.delay = GetParam().delay;
+    local.station.at(5'000, [&] { local.station.placeBaton(baton); });
+    local.run(12'000);
+    ASSERT_EQ(local.messages.MessageText(12), local.state.statusText());
+    EXPECT_EQ(GetParam().shownId, local.state.label(Label::Id).text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionTest, CheckpointDelayShown,
+    ::testing::Values(DelayShownRow{"LaterVersion", {0x27, 0x20}, 5, "Id : Kest0001   Dly : 5"},
+                      DelayShownRow{"Version2715", {0x27, 0x15}, 5, "Id : Kest0001"},
+                      DelayShownRow{"NoDelay", {0x27, 0x20}, 0, "Id : Kest0001"},
+                      DelayShownRow{"HexVersion", {0x27, 0x1A}, 9, "Id : Kest0001   Dly : 9"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace
 } // namespace kestrova

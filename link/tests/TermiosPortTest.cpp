@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -103,6 +104,34 @@ TEST_F(TermiosPortTest, CarriesBytesBothWaysAndWakesTheWaitOnInput) {
     // DTR: a pseudo-terminal has no modem lines; the port says so and stays open.
     EXPECT_FALSE(port.setDtr(true));
     EXPECT_TRUE(port.isOpen());
+}
+
+// After a command the port is told when its answer can be complete: it sleeps until then, not
+// waking as the first bytes land, and takes what landed meanwhile; a stop still ends the wait.
+TEST_F(TermiosPortTest, SleepsUntilTheAnswerCanBeCompleteButNotThroughAStop) {
+    TermiosPort port(clock);
+    port.setPort(pty.slave);
+    ASSERT_TRUE(port.open());
+    const Bytes answer{0x03, 0x0C, 0x01};
+    ASSERT_EQ(1, ::write(pty.master, answer.data(), 1));
+    std::jthread rest([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        [[maybe_unused]] const ssize_t put = ::write(pty.master, answer.data() + 1, 2);
+    });
+    const std::uint64_t start = clock.nowMs();
+    port.waitForAnswer(start + 150, start + 5000, answer.size(), {});
+    EXPECT_GE(clock.nowMs(), start + 150);
+    ASSERT_EQ(answer.size(), port.inputCount());
+    EXPECT_EQ(answer, port.read(answer.size()));
+
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop.request_stop();
+    });
+    const std::uint64_t waited = clock.nowMs();
+    port.waitForAnswer(waited + 60'000, waited + 120'000, 3, stop.get_token());
+    EXPECT_LT(clock.nowMs(), waited + 30'000);
 }
 
 TEST_F(TermiosPortTest, HoldsTheDeviceAloneUntilItIsClosed) {
