@@ -43,7 +43,18 @@ char* WritePdfNumber(char* buffer, double value) {
     char* p = buffer;
     if (n < 0)
         *p++ = '-';
-    p = std::to_chars(p, buffer + kPdfNumberMaxChars, magnitude / 100).ptr;
+    const unsigned long long whole = magnitude / 100;
+    if (whole < 1000) {
+        // Page coordinates: up to three digits, written without a conversion call.
+        const auto digits = static_cast<unsigned>(whole);
+        if (digits >= 100)
+            *p++ = static_cast<char>('0' + digits / 100);
+        if (digits >= 10)
+            *p++ = static_cast<char>('0' + digits / 10 % 10);
+        *p++ = static_cast<char>('0' + digits % 10);
+    } else {
+        p = std::to_chars(p, buffer + kPdfNumberMaxChars, whole).ptr;
+    }
     const auto fraction = static_cast<unsigned>(magnitude % 100);
     if (fraction != 0) {
         *p++ = '.';

@@ -6,6 +6,7 @@
 #include "pdf/PdfTypes.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
 
 namespace kestrova::pdf {
@@ -48,6 +49,22 @@ TEST(PdfNumberForm, ExamplesOfPart62) {
     EXPECT_EQ(FormatPdfNumber(-0.647), "-0.65");
     EXPECT_EQ(FormatPdfNumber(-87.99), "-87.99");
     EXPECT_EQ(FormatPdfNumber(-0.004), "0");
+}
+
+TEST(PdfNumberForm, WholePartsOfEveryLengthAndValuesBeyondAnyPage) {
+    EXPECT_EQ(FormatPdfNumber(9.99), "9.99");
+    EXPECT_EQ(FormatPdfNumber(10), "10");
+    EXPECT_EQ(FormatPdfNumber(100), "100");
+    EXPECT_EQ(FormatPdfNumber(105.07), "105.07");
+    EXPECT_EQ(FormatPdfNumber(999.994), "999.99");
+    EXPECT_EQ(FormatPdfNumber(999.995), "1000");
+    EXPECT_EQ(FormatPdfNumber(12345.6), "12345.6");
+    EXPECT_EQ(FormatPdfNumber(-842.5), "-842.5");
+    EXPECT_EQ(FormatPdfNumber(-0.006), "-0.01");
+    // Far beyond any page: held at 9e13; not a number: 0.
+    EXPECT_EQ(FormatPdfNumber(1e20), "90000000000000");
+    EXPECT_EQ(FormatPdfNumber(-1e20), "-90000000000000");
+    EXPECT_EQ(FormatPdfNumber(std::numeric_limits<double>::quiet_NaN()), "0");
 }
 
 TEST(PdfNumberForm, ColourComponents) {
