@@ -181,6 +181,21 @@ TEST_F(PdfClientTest, PortraitReportPassesQpdfCheck) {
     ExpectQpdfClean(file);
 }
 
+TEST_F(PdfClientTest, LongReportThroughTheSpoolPassesTheClients) {
+    SKIP_WITHOUT_TOOL("qpdf");
+    SKIP_WITHOUT_TOOL("pdftotext");
+    // Some hundred pages: beyond what the spool keeps in memory, so most go through its file.
+    pdf.PdfBeginReport("Clocking Report ACME", "ACME Ltd", "Yard");
+    for (int row = 0; row < 15000; ++row)
+        pdf.PdfAddClocking("24/03/" + std::to_string(5 + row / 1000), "Row " + std::to_string(row),
+                           "Point " + std::to_string(row % 255), row % 40 == 0);
+    const fs::path file = Save("Long.pdf");
+    EXPECT_GT(fs::file_size(file), TPdfSpool::kDefaultMemoryLimit);
+    ExpectQpdfClean(file);
+    const std::string text = PdfToText(file);
+    ExpectInOrder(text, {"Row 0 ", "Row 1 ", "Row 7000 ", "Row 14998 ", "Row 14999 "});
+}
+
 TEST_F(PdfClientTest, PortraitReportTextsComeOutInReadingOrder) {
     SKIP_WITHOUT_TOOL("pdftotext");
     const std::string text = PdfToText(BuildPortraitReport());
