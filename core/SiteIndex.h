@@ -9,7 +9,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kestrova {
@@ -48,8 +47,23 @@ public:
     bool contains(std::string_view id) const { return !occurrences(id).empty(); }
 
 private:
+    // The occurrences of every id ever indexed since the last clear(), in an open-addressed
+    // table (linear probing, at most half full): a lookup per clocking touches the slot that
+    // holds the id and its list, where a node-based map walks a chain of scattered nodes. An id
+    // whose sites all dropped it keeps its slot with an empty list.
+    struct Slot {
+        bool used = false;
+        std::string id;
+        std::vector<Occurrence> list;
+    };
+    // The slot holding `id`, else the free slot where it would go (with `slots` not full).
+    static std::size_t probe(const std::vector<Slot>& slots, std::string_view id);
+    std::vector<Occurrence>& listFor(const std::string& id);
+    void grow();
+
     std::array<std::vector<std::string>, kBlocks> blocks_{};
-    std::unordered_map<std::string, std::vector<Occurrence>> lookup_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
 };
 
 } // namespace kestrova

@@ -89,5 +89,28 @@ TEST(SiteIndex, LookupAgreesWithTheSlotScan) {
     }
 }
 
+// Thousands of ids, loaded, reloaded with others and partly dropped: the lookup keeps agreeing
+// with the scan as its table grows.
+TEST(SiteIndex, LookupAgreesWithTheSlotScanAsTheTableGrows) {
+    SiteIndex index;
+    const auto idsOf = [](int block, int shift) {
+        std::vector<std::string> ids;
+        for (int s = 0; s < 255; ++s)
+            ids.push_back("K" + std::to_string((block * 97 + s * (shift + 1)) % 9000));
+        return ids;
+    };
+    for (int p = 0; p < 64; ++p)
+        index.setBlock(p, idsOf(p, 0));
+    for (int p = 0; p < 64; p += 3)
+        index.setBlock(p, p % 2 ? std::vector<std::string>{} : idsOf(p, 1));
+    for (int p = 0; p < 64; ++p) {
+        for (int k = 0; k < 9000; k += 7) {
+            const std::string id = "K" + std::to_string(k);
+            ASSERT_EQ(index.SiteIdsMatch(p, id), index.siteIdsMatchByScan(p, id)) << p << id;
+        }
+    }
+    EXPECT_FALSE(index.contains("K9000"));
+}
+
 } // namespace
 } // namespace kestrova
