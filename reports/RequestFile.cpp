@@ -12,14 +12,28 @@ LineWriter::LineWriter(std::filesystem::path file) : file_(std::move(file)) {
         throw makeIoError("create", file_);
 }
 
-void LineWriter::write(std::string_view line) {
-    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out_.write(kLineEnd.data(), static_cast<std::streamsize>(kLineEnd.size()));
+LineWriter::~LineWriter() {
+    if (!out_.is_open())
+        return;
+    out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+}
+
+void LineWriter::writeBlock() {
+    out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+    block_.clear();
     if (!out_)
         throw makeIoError("write", file_);
 }
 
+void LineWriter::write(std::string_view line) {
+    block_ += line;
+    block_ += kLineEnd;
+    if (block_.size() >= kBlock)
+        writeBlock();
+}
+
 void LineWriter::close() {
+    writeBlock();
     out_.close();
     if (!out_)
         throw makeIoError("write", file_);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 namespace kestrova {
@@ -13,13 +14,23 @@ class LineWriter {
 public:
     // Creates the file anew (its previous content is lost).
     explicit LineWriter(std::filesystem::path file);
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+    ~LineWriter();
+    // Lines gather in a block that goes out whole, so that a year of lines costs a few hundred
+    // writes rather than two per line.
     void write(std::string_view line);
-    // Flushes and closes; a failure raises IoError. The destructor closes quietly.
+    // Writes what has gathered, flushes and closes; a failure raises IoError. The destructor
+    // does the same quietly.
     void close();
 
 private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    void writeBlock();
+
     std::filesystem::path file_;
     std::ofstream out_;
+    std::string block_;
 };
 
 } // namespace kestrova

@@ -2,6 +2,7 @@
 // the checkpoint sort, the Done marker and the completion check.
 #include "ReportsFixture.h"
 #include "reports/ReportRequest.h"
+#include "reports/RequestFile.h"
 
 namespace kestrova::testing {
 namespace {
@@ -156,6 +157,28 @@ TEST(SelectedPointIdTest, CharactersTwoToSevenAfterPadding) {
     EXPECT_EQ(selectedPointId("(00A1F3) Gate"), "00A1F3");
     EXPECT_EQ(selectedPointId(""), "000000");
     EXPECT_EQ(selectedPointId("(A1)"), "00(A1)");
+}
+
+// Lines written in blocks reach the file whole and in order, past many blocks, and a writer
+// left without close() (an error on the way) still leaves every line it was given.
+TEST(LineWriter, WritesEveryLineInOrderAcrossBlocks) {
+    TempDir dir;
+    Lines lines;
+    for (int k = 0; k < 20000; ++k)
+        lines.push_back("000000A1B2C3240305" + std::to_string(1000 + k % 9000));
+    {
+        LineWriter out(dir / "Raw.txt");
+        for (const auto& line : lines)
+            out.write(line);
+        out.close();
+    }
+    EXPECT_EQ(readFile(dir / "Raw.txt"), joinLines(lines));
+    {
+        LineWriter out(dir / "Raw.txt");
+        out.write("Id : unfinished");
+        out.write("000000A1B2C32403051407");
+    }
+    EXPECT_EQ(readFile(dir / "Raw.txt"), "Id : unfinished\r\n000000A1B2C32403051407\r\n");
 }
 
 } // namespace
