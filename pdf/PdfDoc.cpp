@@ -19,8 +19,11 @@ constexpr std::size_t kSaveChunk = 32 * 1024;
 // report draws hundreds of thousands of them.
 class OperatorLine {
 public:
+    explicit OperatorLine(TPdfOperandCache& operands) : operands_(operands) {}
     OperatorLine& Operand(float value) {
-        end_ = WritePdfNumber(end_, static_cast<double>(value));
+        const std::string_view text = operands_.Text(value);
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
         *end_++ = ' ';
         return *this;
     }
@@ -35,6 +38,7 @@ public:
 
 private:
     // Four operands, or three colour components, and the longest operator.
+    TPdfOperandCache& operands_;
     std::array<char, 4 * (kPdfNumberMaxChars + 1) + 8> buffer_;
     char* end_ = buffer_.data();
 };
@@ -87,6 +91,18 @@ void appendPadded(std::string& out, std::uint64_t value, std::size_t digits) {
 }
 
 } // namespace
+
+std::string_view TPdfOperandCache::Text(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Entry& entry = entries_[(bits * 2654435761u) >> 26]; // 64 entries by a multiplicative hash
+    if (entry.length == 0 || entry.bits != bits) {
+        entry.bits = bits;
+        entry.length = static_cast<std::uint8_t>(
+            WritePdfNumber(entry.text, static_cast<double>(value)) - entry.text);
+    }
+    return {entry.text, entry.length};
+}
 
 // --- cross-reference and trailer -------------------------------------------------------------
 
@@ -166,27 +182,28 @@ std::string& TPdfCanvas::Out() {
 }
 
 void TPdfCanvas::SetStrokeRgb(std::int32_t colour) {
-    OperatorLine().Colour(colour).Finish(Out(), "RG");
+    OperatorLine(operands_).Colour(colour).Finish(Out(), "RG");
 }
 
 void TPdfCanvas::SetFillRgb(std::int32_t colour) {
-    OperatorLine().Colour(colour).Finish(Out(), "rg");
+    OperatorLine(operands_).Colour(colour).Finish(Out(), "rg");
 }
 
 void TPdfCanvas::SetPenWidth(float width) {
-    OperatorLine().Operand(width).Finish(Out(), "w");
+    OperatorLine(operands_).Operand(width).Finish(Out(), "w");
 }
 
 void TPdfCanvas::PathMove(float x, float y) {
-    OperatorLine().Operand(x).Operand(y).Finish(Out(), "m");
+    OperatorLine(operands_).Operand(x).Operand(y).Finish(Out(), "m");
 }
 
 void TPdfCanvas::PathLine(float x, float y) {
-    OperatorLine().Operand(x).Operand(y).Finish(Out(), "l");
+    OperatorLine(operands_).Operand(x).Operand(y).Finish(Out(), "l");
 }
 
 void TPdfCanvas::PathRect(float x, float y, float width, float height) {
-    OperatorLine().Operand(x).Operand(y).Operand(width).Operand(height).Finish(Out(), "re");
+    OperatorLine(operands_).Operand(x).Operand(y).Operand(width).Operand(height).Finish(Out(),
+                                                                                        "re");
 }
 
 void TPdfCanvas::StrokePath() {
@@ -210,7 +227,7 @@ void TPdfCanvas::SelectFont(std::string_view fontName, float size) {
     std::string& out = Out();
     AppendPdfName(out, resourceName);
     out += ' ';
-    OperatorLine().Operand(size).Finish(out, "Tf");
+    OperatorLine(operands_).Operand(size).Finish(out, "Tf");
     attribute_.SetFont(&font);
     attribute_.SetFontSize(size);
 }
@@ -218,7 +235,7 @@ void TPdfCanvas::SelectFont(std::string_view fontName, float size) {
 void TPdfCanvas::PlaceText(float x, float y, std::string_view text) {
     std::string& out = Out();
     out += "BT\n";
-    OperatorLine().Operand(x).Operand(y).Finish(out, "Td");
+    OperatorLine(operands_).Operand(x).Operand(y).Finish(out, "Td");
     AppendPdfText(out, text);
     out += " Tj\nET\n";
 }

@@ -17,6 +17,7 @@
 #include "pdf/PdfSpool.h"
 #include "pdf/PdfTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -120,6 +121,23 @@ private:
 
 class TPdfDoc;
 
+// The number forms of the operands written lately: a report writes the same few coordinates over
+// and over (the texts of a row share its baseline, a column its left edges), so most operands
+// are copied instead of formatted again.
+class TPdfOperandCache {
+public:
+    // The number form of the value (as WritePdfNumber writes it).
+    std::string_view Text(float value);
+
+private:
+    struct Entry {
+        std::uint32_t bits = 0;
+        std::uint8_t length = 0; // 0: empty
+        char text[kPdfNumberMaxChars];
+    };
+    std::array<Entry, 64> entries_{};
+};
+
 // The drawing surface: appends page-description operators to the current page's content
 // stream, one line per call (operands and operator separated by spaces, LF at the end).
 // Every operation fails with "GetPage --the Page is nil" when there is no current page.
@@ -166,6 +184,7 @@ private:
     std::shared_ptr<TPdfDictionary> page_;
     std::shared_ptr<TPdfStream> contents_;
     TPdfCanvasAttribute attribute_;
+    TPdfOperandCache operands_;
 };
 
 // The document holder.
