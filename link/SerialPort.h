@@ -55,10 +55,10 @@ public:
     // later than when that many are there.
     virtual void waitForInput(std::uint64_t deadlineMs, std::size_t bytes,
                               std::stop_token stop) = 0;
-    // As waitForInput, after a command whose echo and reply cannot all be there before
-    // `notBeforeMs`. A port that only learns of input as it lands (a tty, a connection) sleeps
-    // until then instead of waking for the first of them; one that knows when each byte lands
-    // (the simulated station) needs no such hint.
+    // As waitForInput, after a command whose echo and reply should all be there by
+    // `notBeforeMs` (they cannot cross the line sooner). A port that only learns of input as it
+    // lands (a tty, a connection) sleeps until then instead of waking for the first of them; one
+    // that knows when each byte lands (the simulated station) needs no such hint.
     virtual void waitForAnswer(std::uint64_t notBeforeMs, std::uint64_t deadlineMs,
                                std::size_t bytes, std::stop_token stop) {
         (void)notBeforeMs;
