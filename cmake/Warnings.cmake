@@ -27,5 +27,8 @@ function(kestrova_test name)
     endif()
     target_compile_definitions(${name} PRIVATE
         KESTROVA_SOURCE_DIR="${KESTROVA_SOURCE_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    # Every table row has a name of its own; without NO_PRETTY_VALUES CTest would append the
+    # row's value as GoogleTest prints it, raw bytes and heap addresses for our row structs,
+    # so the names would say nothing and change from build to build.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
