@@ -99,11 +99,11 @@ private:
     std::string name_;
 };
 
-// A port in front of another that notes every write call the session makes, as it made it.
-class WriteLog : public SerialPort {
+// A port in front of another that passes every call on; the tests' ports derive from it and
+// override only the calls they look at.
+class ForwardingPort : public SerialPort {
 public:
-    explicit WriteLog(SerialPort& port) : port_(port) {}
-    std::vector<Bytes> writes;
+    explicit ForwardingPort(SerialPort& port) : port_(port) {}
 
     void setPort(const std::string& name) override { port_.setPort(name); }
     bool open() override { return port_.open(); }
@@ -111,18 +111,31 @@ public:
     bool isOpen() const override { return port_.isOpen(); }
     std::size_t inputCount() override { return port_.inputCount(); }
     Bytes read(std::size_t n) override { return port_.read(n); }
-    std::size_t write(ByteView bytes) override {
-        writes.emplace_back(bytes.begin(), bytes.end());
-        return port_.write(bytes);
-    }
+    std::size_t write(ByteView bytes) override { return port_.write(bytes); }
     bool setDtr(bool on) override { return port_.setDtr(on); }
     bool setBreak(bool on) override { return port_.setBreak(on); }
     void waitForInput(std::uint64_t deadlineMs, std::size_t bytes, std::stop_token stop) override {
         port_.waitForInput(deadlineMs, bytes, stop);
     }
+    void waitForAnswer(std::uint64_t notBeforeMs, std::uint64_t deadlineMs, std::size_t bytes,
+                       std::stop_token stop) override {
+        port_.waitForAnswer(notBeforeMs, deadlineMs, bytes, stop);
+    }
 
 private:
     SerialPort& port_;
+};
+
+// A port in front of another that notes every write call the session makes, as it made it.
+class WriteLog : public ForwardingPort {
+public:
+    using ForwardingPort::ForwardingPort;
+    std::vector<Bytes> writes;
+
+    std::size_t write(ByteView bytes) override {
+        writes.emplace_back(bytes.begin(), bytes.end());
+        return ForwardingPort::write(bytes);
+    }
 };
 
 // A device that answers the probe with its own text in front, while DTR is on. Without modem

@@ -283,31 +283,19 @@ TEST_F(SessionTest, BuiltFramesGoOutOneByteAWriteAndFixedFramesWhole) {
 // The station's port, noting for every Read Next the session sends how long after the latest
 // byte from the station it left: the parser sends it as soon as the Set Pointer status or a
 // record is complete.
-class ReadNextTimer : public SerialPort {
+class ReadNextTimer : public testing::ForwardingPort {
 public:
     ReadNextTimer(SerialPort& port, const sim::SimStation& station, const sim::SimClock& clock)
-        : port_(port), station_(station), clock_(clock) {}
+        : testing::ForwardingPort(port), station_(station), clock_(clock) {}
     std::vector<std::int64_t> gapsNs;
 
-    void setPort(const std::string& name) override { port_.setPort(name); }
-    bool open() override { return port_.open(); }
-    void close() override { port_.close(); }
-    bool isOpen() const override { return port_.isOpen(); }
-    std::size_t inputCount() override { return port_.inputCount(); }
-    Bytes read(std::size_t n) override { return port_.read(n); }
     std::size_t write(ByteView bytes) override {
         if (!bytes.empty() && bytes[0] == code::kReadNext)
             gapsNs.push_back(clock_.nowNs() - station_.lastByteToPcNs());
-        return port_.write(bytes);
-    }
-    bool setDtr(bool on) override { return port_.setDtr(on); }
-    bool setBreak(bool on) override { return port_.setBreak(on); }
-    void waitForInput(std::uint64_t deadlineMs, std::size_t bytes, std::stop_token stop) override {
-        port_.waitForInput(deadlineMs, bytes, stop);
+        return testing::ForwardingPort::write(bytes);
     }
 
 private:
-    SerialPort& port_;
     const sim::SimStation& station_;
     const sim::SimClock& clock_;
 };
@@ -381,34 +369,22 @@ TEST(SessionWaitTest, AWatchingPassWakesTheThreadTwice) {
 
 // The station's port; once armed, the baton is taken off as the next Read Clock goes out, and an
 // Id button is touched at the station, whose bytes come ahead of the echo.
-class ButtonOnReadClock : public SerialPort {
+class ButtonOnReadClock : public testing::ForwardingPort {
 public:
     ButtonOnReadClock(SerialPort& port, sim::SimStation& station)
-        : port_(port), station_(station) {}
+        : testing::ForwardingPort(port), station_(station) {}
     bool armed = false;
 
-    void setPort(const std::string& name) override { port_.setPort(name); }
-    bool open() override { return port_.open(); }
-    void close() override { port_.close(); }
-    bool isOpen() const override { return port_.isOpen(); }
-    std::size_t inputCount() override { return port_.inputCount(); }
-    Bytes read(std::size_t n) override { return port_.read(n); }
     std::size_t write(ByteView bytes) override {
         if (armed && !bytes.empty() && bytes[0] == code::kReadClockBcd) {
             armed = false;
             station_.takeBatonOff();
             station_.touchIdButton(0xA1, 0xB2, 0xC3);
         }
-        return port_.write(bytes);
-    }
-    bool setDtr(bool on) override { return port_.setDtr(on); }
-    bool setBreak(bool on) override { return port_.setBreak(on); }
-    void waitForInput(std::uint64_t deadlineMs, std::size_t bytes, std::stop_token stop) override {
-        port_.waitForInput(deadlineMs, bytes, stop);
+        return testing::ForwardingPort::write(bytes);
     }
 
 private:
-    SerialPort& port_;
     sim::SimStation& station_;
 };
 

@@ -24,29 +24,17 @@ std::vector<RecordData> asData(const std::vector<StoreRecord>& records) {
 }
 
 // The harness's port, with a look at every frame the session sends.
-class WatchedPort : public SerialPort {
+class WatchedPort : public testing::ForwardingPort {
 public:
     WatchedPort(SerialPort& port, std::function<void(ByteView)> watch)
-        : port_(port), watch_(std::move(watch)) {}
-    void setPort(const std::string& name) override { port_.setPort(name); }
-    bool open() override { return port_.open(); }
-    void close() override { port_.close(); }
-    bool isOpen() const override { return port_.isOpen(); }
-    std::size_t inputCount() override { return port_.inputCount(); }
-    Bytes read(std::size_t n) override { return port_.read(n); }
+        : testing::ForwardingPort(port), watch_(std::move(watch)) {}
     std::size_t write(ByteView bytes) override {
-        const std::size_t written = port_.write(bytes);
+        const std::size_t written = testing::ForwardingPort::write(bytes);
         watch_(bytes);
         return written;
     }
-    bool setDtr(bool on) override { return port_.setDtr(on); }
-    bool setBreak(bool on) override { return port_.setBreak(on); }
-    void waitForInput(std::uint64_t deadlineMs, std::size_t bytes, std::stop_token stop) override {
-        port_.waitForInput(deadlineMs, bytes, stop);
-    }
 
 private:
-    SerialPort& port_;
     std::function<void(ByteView)> watch_;
 };
 
